@@ -1,0 +1,364 @@
+// The axis statements and their handler (range, AUTO, radius, scale,
+// automatic ticks, the drawer of the axis type), the axis titles, the tick
+// statements, the axes drawn after LOAD and the SET options of tick labels.
+#include "axes/axis_statements.h"
+
+#include <cmath>
+#include <string>
+
+#include "axes/axis_draw.h"
+#include "axes/axis_settings.h"
+#include "common/numeric.h"
+#include "data/autoscale.h"
+#include "frontend/interpreter.h"
+#include "frontend/messages.h"
+#include "graphics/clip.h"
+#include "graphics/pens.h"
+
+namespace k7 {
+
+namespace {
+
+AxisState& fields(Context& c, AxisId axis) {
+  switch (axis) {
+  case kAxisY:
+    return c.st.Y;
+  case kAxisZ:
+    return c.st.Z;
+  default:
+    return c.st.X;
+  }
+}
+
+char axis_name(AxisId axis) {
+  static constexpr char kNames[4] = {'X', 'Y', 'Z', 'R'};
+  return kNames[axis];
+}
+
+bool is_3d_style(int32_t style) { return style == 3 || style == 6; }
+
+bool is_bar_type(std::string_view t) { return t == "BAR" || t == "STA" || t == "RAN"; }
+
+// The argument asks for autoscaling: AUTO, in any case, after any leading blanks.
+bool asks_auto(std::string_view arg) {
+  size_t i = 0;
+  while (i < arg.size() && arg[i] == ' ') ++i;
+  return upper(arg.substr(i, 4)) == "AUTO";
+}
+
+// Reads one real from a field over its trimmed length.
+bool read_field(Context& c, std::string_view field, float& value) {
+  int32_t status = 0;
+  K7GF(c, field, K7LEN(field), status, value);
+  return status == 0;
+}
+
+// The range of an axis statement: the numbers before and after the first
+// comma, or without a comma one radius r giving -r .. r on a polar axis.
+bool read_range(Context& c, std::string_view arg, bool polar, float& lo, float& hi) {
+  const int32_t n = K7LEN(arg);
+  int32_t comma = 0;
+  for (int32_t k = 1; k <= n; ++k) {
+    if (at(arg, k) == ',') {
+      comma = k;
+      break;
+    }
+  }
+  if (comma == 0) {
+    float r = 0.0f;
+    if (!polar || !read_field(c, sub(arg, 1, n), r)) return false;
+    lo = -r;
+    hi = r;
+    return true;
+  }
+  const Text<20> second{sub(arg, comma + 1, comma + 20)};
+  return read_field(c, sub(arg, 1, comma - 1), lo) && read_field(c, second.view(), hi);
+}
+
+// Minimum, maximum and scale of one axis from a range. Equal limits would
+// give a zero scale, and limits whose difference overflows no scale at all:
+// both are rejected and the axis keeps what it had.
+bool set_range(Context& c, AxisState& a, float lo, float hi) {
+  if (!(a.LENGTH > 0.0f)) {
+    K7MSG(c, "Error: zero axis length");
+    return false;
+  }
+  const float scale = (hi - lo) / a.LENGTH;
+  if (lo == hi || !std::isfinite(lo) || !std::isfinite(hi) || !std::isfinite(scale) ||
+      scale == 0.0f) {
+    K7MSG(c, "ERROR: AXIS statement.");
+    return false;
+  }
+  a.MIN = lo;
+  a.MAX = hi;
+  a.SCALE = scale;
+  return true;
+}
+
+// Automatic ticks: labels from the minimum every chosen step, minor ticks
+// every step / divisor.
+void choose_ticks(Context& c, AxisState& a, float divisor) {
+  a.FIRST = a.MIN;
+  a.LABINT = choose_step(c, std::fabs(a.SCALE * a.LENGTH));
+  a.MININT = a.LABINT / divisor;
+}
+
+// Draws the axis a as an axis of the given type.
+void draw_typed_axis(Context& c, AxisState& a, std::string_view type, char name) {
+  const bool lin = type == "LIN", bar = is_bar_type(type);
+  const bool log = type == "LOG", rad = type == "RAD";
+  if (type == "POL") {
+    // A polar axis is drawn by the polar grid; here only its ticks are chosen.
+    if (a.AUTOTK) choose_ticks(c, a, 2.0f);
+    return;
+  }
+  if (!lin && !bar && !log && !rad) return;
+  K7LTYP(c, 7, 0.0f);
+  if (log) {
+    draw_log_axis(c, a, name);
+  } else if (rad) {
+    draw_radian_axis(c, a, name);
+  } else {
+    // Bar axes keep a quarter of the label interval as the bar width and
+    // have no minor ticks of their own.
+    if (a.AUTOTK) choose_ticks(c, a, bar ? 4.0f : 2.0f);
+    K7ALIN(c, a.ORGX, a.ORGY, a.TITLE.view(), a.TITLE.len(), a.SIDE, a.LENGTH, a.ANGLE, a.MIN,
+           a.SCALE, a.FIRST, a.LABINT, bar ? a.LABINT : a.MININT, c.axes.TICLEN, name);
+  }
+  K7LTYP(c, c.st.LTYPE, c.st.PATLEN);
+}
+
+// RAXIS: both X and Y get the range -r .. r as polar axes; nothing is drawn
+// (the polar grid draws the radial scale).
+void polar_axis_statement(Context& c, std::string_view arg, bool draw) {
+  InterpState& st = c.st;
+  if (asks_auto(arg)) {
+    st.X.AUTO = st.Y.AUTO = true;
+    return;
+  }
+  st.X.AUTO = st.Y.AUTO = false;
+  float lo = 0.0f, hi = 0.0f;
+  if (!read_range(c, arg, true, lo, hi)) {
+    K7MSG(c, "ERROR: AXIS statement.");
+    return;
+  }
+  if (!is_3d_style(st.STYLE)) {
+    st.X.LENGTH = st.XLEN;
+    st.Y.LENGTH = st.YLEN;
+  }
+  for (AxisState* a : {&st.X, &st.Y}) {
+    if (!set_range(c, *a, lo, hi)) return;
+  }
+  if (!draw) return;
+  draw_typed_axis(c, st.X, st.RTYPE.view(), 'X');
+  draw_typed_axis(c, st.Y, st.RTYPE.view(), 'Y');
+}
+
+}  // namespace
+
+void axis_handler(Context& c, std::string_view arg, AxisId axis, bool draw, bool postponed) {
+  if (axis == kAxisR) {
+    polar_axis_statement(c, arg, draw);
+    return;
+  }
+  AxisState& a = fields(c, axis);
+  if (postponed) {
+    if (!(a.LENGTH > 0.0f)) {
+      K7MSG(c, "Error: zero axis length");
+      return;
+    }
+    a.MAX = a.MIN + a.SCALE * a.LENGTH;
+  } else {
+    if (asks_auto(arg)) {
+      a.AUTO = true;
+      return;
+    }
+    a.AUTO = false;
+    float lo = 0.0f, hi = 0.0f;
+    if (!read_range(c, arg, a.TYPE == "POL", lo, hi)) {
+      K7MSG(c, "ERROR: AXIS statement.");
+      return;
+    }
+    if (!set_range(c, a, lo, hi) || !draw) return;
+  }
+  draw_axis(c, axis);
+}
+
+void draw_axis(Context& c, AxisId axis) {
+  AxisState& a = fields(c, axis);
+  draw_typed_axis(c, a, a.TYPE.view(), axis_name(axis));
+}
+
+// Logarithmic and radian axes have drawers of their own that are not built
+// yet; the range and scale are set all the same.
+void draw_log_axis(Context& c, AxisState& a, char) { statement_not_implemented(c, a.TYPE.str()); }
+
+void draw_radian_axis(Context& c, AxisState& a, char) {
+  statement_not_implemented(c, a.TYPE.str());
+}
+
+void draw_axes_after_load(Context& c) {
+  InterpState& st = c.st;
+  static constexpr AxisId kAxes[3] = {kAxisX, kAxisY, kAxisZ};
+  static constexpr const char* kAuto[3] = {"Drawing autoscaled x-axis.",
+                                           "Drawing autoscaled y-axis.",
+                                           "Drawing autoscaled z-axis."};
+  static constexpr const char* kDelayed[3] = {"Drawing delayed x-axis.", "Drawing delayed y-axis.",
+                                              "Drawing delayed z-axis."};
+  for (int i = 0; i < 3; ++i) {
+    AxisState& a = fields(c, kAxes[i]);
+    if (!a.AUTO && !a.POSTP) continue;
+    if (a.AUTO && i == 1 && st.STYLE == 5)
+      debug_msg(c, "Autoscaling the radius.");
+    else
+      debug_msg(c, a.AUTO ? kAuto[i] : kDelayed[i]);
+    // Each axis is drawn in the pen and window of its own statement.
+    const bool other_pen = a.PEN != st.PENCOL;
+    if (other_pen) K7SETP(c, a.PEN);
+    K7WIND(c, a.WBOX.X1, a.WBOX.Y1, a.WBOX.X2, a.WBOX.Y2, to_i32(a.WBOX.MODE));
+    if (is_3d_style(st.STYLE)) place_axis_3d(c, kAxes[i]);
+    axis_handler(c, {}, kAxes[i], true, true);
+    if (other_pen) K7SETP(c, st.PENCOL);
+    K7WIND(c, st.WBOX.X1, st.WBOX.Y1, st.WBOX.X2, st.WBOX.Y2, to_i32(st.WBOX.MODE));
+    a.AUTO = false;
+    a.POSTP = false;
+  }
+}
+
+void stmt_axis_title(Context& c, Text<255>& buf, int32_t kw) {
+  AxisState& a = fields(c, kw == kwXLABEL ? kAxisX : kw == kwYLABEL ? kAxisY : kAxisZ);
+  a.TITLE = buf.str();
+}
+
+void stmt_ticks(Context& c, Text<255>& buf, int32_t kw) {
+  const AxisId axis = kw == kwYTICKS ? kAxisY : kw == kwZTICKS ? kAxisZ : kAxisX;
+  tick_statement(c, buf.view(), fields(c, axis));
+}
+
+void tick_statement(Context& c, std::string_view text, AxisState& a) {
+  const int32_t n = K7LEN(text);
+  int32_t comma1 = 0, comma2 = 0;
+  for (int32_t k = 1; k <= n; ++k) {
+    if (at(text, k) != ',') continue;
+    if (comma1 == 0) {
+      comma1 = k;
+    } else {
+      comma2 = k;
+      break;
+    }
+  }
+  if (comma2 == n) comma2 = 0;  // a comma at the very end introduces nothing
+  const bool lin = a.TYPE == "LIN" || is_bar_type(a.TYPE.view());
+  const bool log = a.TYPE == "LOG", rad = a.TYPE == "RAD";
+  if (comma1 == 0 && !log && !rad) {
+    K7MSG(c, "ERROR IN TICK STATEMENT.");
+    a.AUTOTK = true;
+    return;
+  }
+  const Text<20> f1{comma1 ? sub(text, 1, comma1 - 1) : sub(text, 1, n)};
+  const Text<20> f2{comma1 ? sub(text, comma1 + 1, comma2 ? comma2 - 1 : n) : std::string_view{}};
+  const Text<20> f3{comma2 ? sub(text, comma2 + 1, n) : std::string_view{}};
+
+  if (lin) {
+    bool ok = read_field(c, f1.view(), a.FIRST) && read_field(c, f2.view(), a.LABINT);
+    if (ok) {
+      if (comma2)
+        ok = read_field(c, f3.view(), a.MININT);
+      else
+        a.MININT = a.LABINT / 2.0f;
+    }
+    if (!ok) K7MSG(c, "ERROR: Axis TICK statement.");
+    if (a.LABINT < 0.0f || a.MININT < 0.0f) {
+      a.LABINT = 0.0f;
+      a.MININT = 0.0f;
+      K7MSG(c, "WARNING: negative tick intervals.");
+    }
+    if (c.run.DEBUGF) {
+      K7MSGR(c, "First tick label: ", a.FIRST);
+      if (a.LABINT > 0.0f) K7MSGR(c, "Interval between labels: ", a.LABINT);
+      if (a.MININT > 0.0f) K7MSGR(c, "Half ticks interval: ", a.MININT);
+    }
+  } else if (log || rad) {
+    float v1 = 0.0f, v2 = 0.0f;
+    bool ok = read_field(c, f1.view(), v1);
+    if (ok && comma1) ok = read_field(c, f2.view(), v2);
+    if (!ok) {
+      K7MSG(c, "ERROR IN TICK STATEMENT.");
+      a.AUTOTK = true;
+      return;
+    }
+    if (log) {
+      a.LOGTIC = v1;
+      a.LOGLAB = comma1 ? v2 : 1.0f;
+    } else {
+      a.RADDIV = v1;
+      a.RADLAB = comma1 ? v2 : v1 / 2.0f;
+    }
+  }
+  a.AUTOTK = false;
+}
+
+void set_tick_length(Context& c, std::string_view stmt, std::string_view value, int32_t v) {
+  int32_t status = 0;
+  K7GF(c, value, v, status, c.axes.TICLEN);
+  if (status != 0) {
+    set_error_lines(c, stmt);
+    return;
+  }
+  if (c.run.DEBUGF) K7MSGR(c, "SET: Tick length to ", c.axes.TICLEN);
+}
+
+void set_tick_labels(Context& c, std::string_view value) {
+  auto begins = [&](std::string_view w) { return value.substr(0, w.size()) == w; };
+  int32_t& kind = c.dev.NFMT[kFmtKind];
+  if (begins("FIXED")) {
+    kind = 1;
+  } else if (begins("COMMA")) {
+    kind = 2;
+  } else if (begins("YEAR")) {
+    kind = 3;
+  } else if (begins("MONTH")) {
+    kind = 4;
+  } else if (begins("DAY")) {
+    kind = 5;
+  } else if (begins("DOLLAR")) {
+    c.files.PREFIX = "$";
+    kind = 2;
+  } else {
+    kind = 0;
+  }
+}
+
+void set_mantissa(Context& c, std::string_view stmt, std::string_view value, int32_t v) {
+  int32_t status = 0, n = 0;
+  K7RINT(c, value, v, status, n);
+  if (status != 0) {
+    set_error_lines(c, stmt);
+    return;
+  }
+  if (n >= 1 && n <= 9) c.dev.NFMT[kFmtDigits] = n;
+}
+
+void set_exponents(Context& c, std::string_view value) {
+  c.dev.NFMT[kFmtExpE] = at(value, 1) == 'E' ? 1 : 0;
+}
+
+void set_label_length(Context& c, std::string_view stmt, std::string_view value, int32_t v) {
+  int32_t status = 0, n = 0;
+  K7RINT(c, value, v, status, n);
+  if (status != 0) {
+    set_error_lines(c, stmt);
+    return;
+  }
+  if (n >= 1) c.dev.NFMT[kFmtDateLen] = n;
+}
+
+void set_label_prefix(Context& c, std::string_view kept, int32_t v) {
+  if (v <= 20) c.files.PREFIX = kept;
+}
+
+void set_label_suffix(Context& c, std::string_view kept, int32_t v) {
+  if (v <= 20) c.files.SUFFIX = kept;
+}
+
+}  // namespace k7

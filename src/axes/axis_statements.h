@@ -1,0 +1,55 @@
+// The axis statements (XAXIS, YAXIS, ZAXIS, RAXIS), the axis titles (XLABEL,
+// YLABEL, ZLABEL), the tick statements (XTICKS, YTICKS, ZTICKS, TTICKS), the
+// axes drawn after LOAD, and the SET options of the axis labels.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "common/context.h"
+#include "common/text.h"
+#include "frontend/statements.h"
+
+namespace k7 {
+
+// The axis-statement handler. With postponed off it reads the statement text:
+// AUTO sets the autoscale flag; a range (or a radius on a POL axis) sets the
+// minimum, maximum and scale and, when draw is set, draws the axis. With
+// postponed on (an axis left for after LOAD) it keeps the minimum and scale it
+// has and draws the axis up to minimum + scale * length.
+void axis_handler(Context& c, std::string_view arg, AxisId axis, bool draw, bool postponed);
+
+// Draws an axis by its type with its own fields: LIN and the bar types as
+// linear axes (choosing automatic ticks first), LOG and RAD by their own
+// drawers, POL only chooses ticks, any other type draws nothing.
+void draw_axis(Context& c, AxisId axis);
+
+// The axes left for after the read phase of LOAD (autoscaled, or given in a
+// 3-D style before the grid was set up): X, then Y, then Z, each in the pen
+// and window of its own statement; their autoscale and postponed flags are
+// cleared.
+void draw_axes_after_load(Context& c);
+
+// The drawers of logarithmic and radian axes.
+void draw_log_axis(Context& c, AxisState& a, char name);
+void draw_radian_axis(Context& c, AxisState& a, char name);
+
+// XLABEL, YLABEL, ZLABEL: the title of the axis.
+void stmt_axis_title(Context& c, Text<255>& buf, int32_t kw);
+// XTICKS, YTICKS, ZTICKS, TTICKS (as XTICKS): tick spacing by hand.
+void stmt_ticks(Context& c, Text<255>& buf, int32_t kw);
+// The tick statement on one axis.
+void tick_statement(Context& c, std::string_view text, AxisState& a);
+
+// SET options read by the axes. stmt is the whole (upper-cased) statement for
+// the error lines, value the upper-cased value and v its length; kept is the
+// value with its case kept.
+void set_tick_length(Context& c, std::string_view stmt, std::string_view value, int32_t v);
+void set_tick_labels(Context& c, std::string_view value);
+void set_mantissa(Context& c, std::string_view stmt, std::string_view value, int32_t v);
+void set_exponents(Context& c, std::string_view value);
+void set_label_length(Context& c, std::string_view stmt, std::string_view value, int32_t v);
+void set_label_prefix(Context& c, std::string_view kept, int32_t v);
+void set_label_suffix(Context& c, std::string_view kept, int32_t v);
+
+}  // namespace k7

@@ -1,0 +1,136 @@
+// Channel table: opening, closing and looking up the program's files by unit.
+#include "common/channels.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace k7 {
+
+Channels::Channels() : in_(stdin), out_(stdout), err_(stderr) {}
+
+Channels::~Channels() { close_all(); }
+
+void Channels::set_standard(std::FILE* in, std::FILE* out, std::FILE* err) {
+  in_ = in;
+  out_ = out;
+  err_ = err;
+}
+
+bool Channels::open(int32_t unit, const std::string& path, OpenMode mode) {
+  close(unit);
+  if (path.empty() || path.find('\0') != std::string::npos) {
+    errno = ENOENT;
+    return false;
+  }
+  int fd = -1;
+  const char* fmode = "r";
+  switch (mode) {
+  case OpenMode::Read:
+    fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    fmode = "r";
+    break;
+  case OpenMode::CreateNew:
+    fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    fmode = "w";
+    break;
+  case OpenMode::Truncate:
+    fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    fmode = "w";
+    break;
+  case OpenMode::ReadWrite:
+    fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+    fmode = "r+";
+    break;
+  }
+  if (fd < 0) return false;
+  std::FILE* f = ::fdopen(fd, fmode);
+  if (!f) {
+    int e = errno;
+    ::close(fd);
+    errno = e;
+    return false;
+  }
+  files_[unit] = Entry{f, path};
+  return true;
+}
+
+void Channels::attach(int32_t unit, std::FILE* f, const std::string& path) {
+  close(unit);
+  files_[unit] = Entry{f, path};
+}
+
+void Channels::close(int32_t unit) {
+  auto it = files_.find(unit);
+  if (it == files_.end()) return;
+  if (it->second.f) std::fclose(it->second.f);
+  files_.erase(it);
+}
+
+bool Channels::is_open(int32_t unit) const {
+  if (unit == kUnitConsole || unit == kUnitStdout || unit == kUnitStdin) return true;
+  return files_.count(unit) != 0;
+}
+
+std::FILE* Channels::file(int32_t unit) const {
+  switch (unit) {
+  case kUnitConsole:
+    return err_;
+  case kUnitStdout:
+    return out_;
+  case kUnitStdin:
+    return in_;
+  default:
+    break;
+  }
+  auto it = files_.find(unit);
+  return it == files_.end() ? nullptr : it->second.f;
+}
+
+const std::string& Channels::path(int32_t unit) const {
+  static const std::string none;
+  auto it = files_.find(unit);
+  return it == files_.end() ? none : it->second.path;
+}
+
+void Channels::flush_all() {
+  if (out_) std::fflush(out_);
+  if (err_) std::fflush(err_);
+  for (auto& [u, e] : files_)
+    if (e.f) std::fflush(e.f);
+}
+
+void Channels::close_all() {
+  flush_all();
+  for (auto& [u, e] : files_)
+    if (e.f) std::fclose(e.f);
+  files_.clear();
+}
+
+bool read_line(std::FILE* f, std::string& line, size_t max, bool* error) {
+  line.clear();
+  if (error) *error = false;
+  if (!f) {
+    if (error) *error = true;
+    return false;
+  }
+  bool any = false;
+  int ch;
+  while ((ch = std::getc(f)) != EOF) {
+    any = true;
+    if (ch == '\n') break;
+    if (line.size() < max + 1) line.push_back(static_cast<char>(ch));
+  }
+  if (ch == EOF && std::ferror(f)) {
+    std::clearerr(f);
+    if (error) *error = true;
+    return false;
+  }
+  if (!any) return false;
+  // One trailing carriage return is a DOS line end, not text.
+  if (!line.empty() && line.back() == '\r' && line.size() <= max + 1) line.pop_back();
+  if (line.size() > max) line.resize(max);
+  return true;
+}
+
+}  // namespace k7

@@ -1,0 +1,79 @@
+// The program's files, addressed by the small channel numbers the statement
+// language's routines share: 0 the console error stream, 1 standard output,
+// 5 standard input, 9 the command file, 15 the error-output file, 16 the plot
+// output file, 17 the queue file, 19 the configuration file, and others that
+// the devices open (the filter page file). One object owns them all.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <map>
+#include <string>
+
+namespace k7 {
+
+enum : int32_t {
+  kUnitConsole = 0,
+  kUnitStdout = 1,
+  kUnitStdin = 5,
+  kUnitCommand = 9,
+  kUnitErrorFile = 15,
+  kUnitOutputFile = 16,
+  kUnitQueue = 17,
+  kUnitConfig = 19,
+  kUnitFilter = 20,
+};
+
+// How a file is opened.
+enum class OpenMode {
+  Read,        // must exist
+  CreateNew,   // fails when the file exists (never overwrites a plot)
+  Truncate,    // created or emptied
+  ReadWrite,   // must exist, read and written in place
+};
+
+class Channels {
+public:
+  Channels();
+  ~Channels();
+  Channels(const Channels&) = delete;
+  Channels& operator=(const Channels&) = delete;
+
+  // The three standard streams; tests replace them with memory streams.
+  void set_standard(std::FILE* in, std::FILE* out, std::FILE* err);
+
+  // Opens a file on a unit (closing what the unit held). False on failure, errno kept.
+  bool open(int32_t unit, const std::string& path, OpenMode mode);
+  // Connects an already open stream (taken over: closed with the unit).
+  void attach(int32_t unit, std::FILE* f, const std::string& path = {});
+  void close(int32_t unit);
+  bool is_open(int32_t unit) const;
+  std::FILE* file(int32_t unit) const;  // units 0, 1, 5 are the standard streams
+  const std::string& path(int32_t unit) const;
+
+  // Flushes every stream and closes every file.
+  void close_all();
+  void flush_all();
+
+  int32_t out_unit = kUnitStdout;   // where plot output goes
+  int32_t msg_unit = kUnitConsole;  // where messages go
+  int32_t INCHAN = kUnitStdin;      // where statements come from
+  bool msg_line_open = false;       // a message line was started and not ended
+
+private:
+  struct Entry {
+    std::FILE* f = nullptr;
+    std::string path;
+  };
+  std::FILE* in_;
+  std::FILE* out_;
+  std::FILE* err_;
+  std::map<int32_t, Entry> files_;
+};
+
+// Reads one text line: a trailing carriage return is dropped, a line longer
+// than max characters is cut and the rest of that line discarded. Returns false
+// at end of input (with no characters read) or on a read error (error set).
+bool read_line(std::FILE* f, std::string& line, size_t max, bool* error = nullptr);
+
+}  // namespace k7

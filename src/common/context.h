@@ -1,0 +1,48 @@
+// The run context: the one owner of every shared record. main() creates one
+// and passes it down; each test builds a fresh one.
+#pragma once
+
+#include "axes/axis_settings.h"
+#include "common/channels.h"
+#include "common/platform.h"
+#include "data/data_state.h"
+#include "devices/device_state.h"
+#include "devices/postscript_state.h"
+#include "frontend/interp_state.h"
+#include "frontend/run_state.h"
+#include "graphics/plot_state.h"
+#include "text/font_state.h"
+#include "text/text_state.h"
+
+namespace k7 {
+
+struct Context {
+  explicit Context(Platform& platform) : os(platform) {}
+  Context(const Context&) = delete;
+  Context& operator=(const Context&) = delete;
+
+  Platform& os;     // clock, sleep, keyboard, program start
+  Channels io;      // files by unit, output and message channels
+  RunState run;     // template arguments, command-file directory, stop request
+  InterpState st;   // statement-level settings
+  DataState data;   // point buffer, scratch file, LOAD specifiers, data ranges
+  DEVSTATE dev;     // device state
+  PLOTSTATE plot;   // plotting transform
+  FILENAMES files;  // setup file, library directory, device font
+  COLTAB col;       // colour table
+  FONTNAMES fonts;  // font base names and PostScript names
+  OutState out;     // output routine's pair buffer
+  HpglState hpgl;   // HP-GL driver
+  PostState post;   // PostScript driver
+  DeviceLayerState devl;  // device-layer bookkeeping
+  TextState text;   // text angles, glyph store, width table
+  AxisSettings axes;  // tick length
+
+  // Asks the run to end with this status (the first request wins).
+  void request_stop(int status) {
+    if (!run.stop) run.stop = status;
+  }
+  bool stopping() const { return run.stop.has_value(); }
+};
+
+}  // namespace k7

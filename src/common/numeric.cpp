@@ -1,0 +1,54 @@
+// Saturating float-to-integer conversion and fixed-width number fields.
+#include "common/numeric.h"
+
+#include <cmath>
+#include <cstdio>
+#include <limits>
+
+namespace k7 {
+
+namespace {
+template <typename T> int32_t trunc_sat(T v) {
+  if (std::isnan(v)) return 0;
+  if (v >= static_cast<T>(std::numeric_limits<int32_t>::max()))
+    return std::numeric_limits<int32_t>::max();
+  if (v <= static_cast<T>(std::numeric_limits<int32_t>::min()))
+    return std::numeric_limits<int32_t>::min();
+  return static_cast<int32_t>(v);  // in range: the cast truncates toward zero
+}
+
+Field fit(std::string s, int w) {
+  if (w <= 0) return {std::move(s), false};
+  if (static_cast<int>(s.size()) > w) return {std::string(static_cast<size_t>(w), '*'), true};
+  return {std::string(static_cast<size_t>(w) - s.size(), ' ') + s, false};
+}
+}  // namespace
+
+int32_t to_i32(float v) { return trunc_sat(v); }
+int32_t to_i32(double v) { return trunc_sat(v); }
+
+Field fmt_int(int64_t v, int w) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%lld", static_cast<long long>(v));
+  return fit(buf, w);
+}
+
+Field fmt_fix(double v, int w, int d) {
+  if (!std::isfinite(v)) return {std::string(static_cast<size_t>(w > 0 ? w : 1), '*'), true};
+  if (d < 0) d = 0;
+  if (d > 30) d = 30;
+  char buf[400];
+  int n = std::snprintf(buf, sizeof buf, "%.*f", d, v);
+  if (n < 0 || n >= static_cast<int>(sizeof buf))
+    return {std::string(static_cast<size_t>(w > 0 ? w : 1), '*'), true};
+  std::string s(buf);
+  if (s == "-0" || (s.rfind("-0.", 0) == 0 && s.find_first_not_of("0.", 1) == std::string::npos))
+    s.erase(0, 1);  // no negative zero in a field
+  if (w > 0 && static_cast<int>(s.size()) == w + 1) {
+    if (s.rfind("0.", 0) == 0) s.erase(0, 1);
+    else if (s.rfind("-0.", 0) == 0) s.erase(1, 1);
+  }
+  return fit(std::move(s), w);
+}
+
+}  // namespace k7

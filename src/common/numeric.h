@@ -1,0 +1,27 @@
+// Number conversions whose exact behaviour shows in the output: float to
+// plotter units (truncate toward zero, saturate at the 32-bit range) and the
+// fixed-width number fields of device commands and messages.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace k7 {
+
+// Truncates toward zero; values beyond the 32-bit range saturate, NaN gives 0.
+int32_t to_i32(float v);
+int32_t to_i32(double v);
+
+// A fixed-width field: the text is exactly w characters, all '*' on overflow.
+struct Field {
+  std::string text;
+  bool overflow = false;
+};
+
+// Integer right-aligned in w columns (w <= 0: as many as needed).
+Field fmt_int(int64_t v, int w);
+// Real with d decimals right-aligned in w columns; a leading zero is dropped
+// when that is what makes the number fit (".500" in 4 columns).
+Field fmt_fix(double v, int w, int d);
+
+}  // namespace k7

@@ -1,0 +1,61 @@
+// The services the program takes from the operating system, behind one small
+// interface so that tests run without waiting, without a terminal, with a
+// fixed clock and without starting programs.
+#pragma once
+
+#include <cstdint>
+#include <ctime>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace k7 {
+
+// One key read from the terminal.
+struct KeyRead {
+  enum Status { Key, NoKey, NoTerminal } status = NoKey;
+  int32_t code = 0;  // character byte 0..255 when status is Key
+};
+
+// Outcome of starting a program.
+struct SpawnResult {
+  int error = 0;        // 0 started; otherwise the errno of the failed start
+  bool signaled = false;  // the program ended on a signal (only when waited for)
+  int status = 0;       // exit status or signal number (only when waited for)
+};
+
+class Platform {
+public:
+  virtual ~Platform() = default;
+  // Value of an environment variable, or nothing when it is unset.
+  virtual std::optional<std::string> getenv(const std::string& name) = 0;
+  virtual void sleep_ms(int64_t ms) = 0;
+  // Seconds since the epoch; SOURCE_DATE_EPOCH wins when it is set.
+  virtual std::time_t now() = 0;
+  // Reads one key from the terminal, waiting or not.
+  virtual KeyRead read_key(bool wait) = 0;
+  // Starts argv[0] (looked up in PATH when it has no '/') with argv, standard
+  // input from /dev/null and the environment inherited; waits for it when asked.
+  virtual SpawnResult spawn(const std::vector<std::string>& argv, bool wait) = 0;
+  // Collects programs started without waiting that have ended since.
+  virtual void reap() {}
+};
+
+// The real services of a POSIX system.
+class PosixPlatform final : public Platform {
+public:
+  PosixPlatform();
+  ~PosixPlatform() override;
+  std::optional<std::string> getenv(const std::string& name) override;
+  void sleep_ms(int64_t ms) override;
+  std::time_t now() override;
+  KeyRead read_key(bool wait) override;
+  SpawnResult spawn(const std::vector<std::string>& argv, bool wait) override;
+  void reap() override;
+
+private:
+  int tty_ = -2;  // -2 not opened yet, -1 no terminal
+  std::vector<int> children_;
+};
+
+}  // namespace k7

@@ -1,0 +1,120 @@
+// The operating-system services of a POSIX system: environment, sleep, clock,
+// the terminal for the wait for Enter, and starting filter programs without a shell.
+#include "common/platform.h"
+
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <fcntl.h>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <thread>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace k7 {
+
+PosixPlatform::PosixPlatform() = default;
+
+PosixPlatform::~PosixPlatform() {
+  if (tty_ >= 0) ::close(tty_);
+}
+
+std::optional<std::string> PosixPlatform::getenv(const std::string& name) {
+  const char* v = std::getenv(name.c_str());
+  if (!v) return std::nullopt;
+  return std::string(v);
+}
+
+void PosixPlatform::sleep_ms(int64_t ms) {
+  if (ms < 0) ms = 0;
+  std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
+
+std::time_t PosixPlatform::now() {
+  if (const char* e = std::getenv("SOURCE_DATE_EPOCH")) {
+    char* end = nullptr;
+    errno = 0;
+    long long v = std::strtoll(e, &end, 10);
+    if (errno == 0 && end != e && *end == '\0' && v >= 0) return static_cast<std::time_t>(v);
+  }
+  return std::time(nullptr);
+}
+
+KeyRead PosixPlatform::read_key(bool wait) {
+  if (tty_ == -2) tty_ = ::open("/dev/tty", O_RDONLY | O_NOCTTY | O_CLOEXEC);
+  if (tty_ < 0) return {KeyRead::NoTerminal, 0};
+  // Raw, non-echoing reads for the duration of one key.
+  termios saved{};
+  bool restore = ::tcgetattr(tty_, &saved) == 0;
+  if (restore) {
+    termios raw = saved;
+    raw.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO));
+    raw.c_cc[VMIN] = 1;
+    raw.c_cc[VTIME] = 0;
+    ::tcsetattr(tty_, TCSANOW, &raw);
+  }
+  KeyRead r{KeyRead::NoKey, 0};
+  pollfd p{tty_, POLLIN, 0};
+  int ready = ::poll(&p, 1, wait ? 200 : 0);
+  if (ready > 0) {
+    unsigned char ch = 0;
+    ssize_t n = ::read(tty_, &ch, 1);
+    if (n == 1) r = {KeyRead::Key, ch};
+    else if (n == 0) r = {KeyRead::NoTerminal, 0};
+  }
+  if (restore) ::tcsetattr(tty_, TCSANOW, &saved);
+  return r;
+}
+
+SpawnResult PosixPlatform::spawn(const std::vector<std::string>& argv, bool wait) {
+  SpawnResult res;
+  if (argv.empty() || argv[0].empty()) {
+    res.error = ENOENT;
+    return res;
+  }
+  std::vector<char*> args;
+  for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+  args.push_back(nullptr);
+  posix_spawn_file_actions_t fa;
+  posix_spawn_file_actions_init(&fa);
+  posix_spawn_file_actions_addopen(&fa, 0, "/dev/null", O_RDONLY, 0);
+  pid_t pid = 0;
+  int rc = posix_spawnp(&pid, args[0], &fa, nullptr, args.data(), environ);
+  posix_spawn_file_actions_destroy(&fa);
+  if (rc != 0) {
+    res.error = rc;
+    return res;
+  }
+  if (!wait) {
+    children_.push_back(pid);
+    return res;
+  }
+  int st = 0;
+  while (::waitpid(pid, &st, 0) < 0) {
+    if (errno != EINTR) {
+      res.error = errno;
+      return res;
+    }
+  }
+  if (WIFSIGNALED(st)) {
+    res.signaled = true;
+    res.status = WTERMSIG(st);
+  } else {
+    res.status = WEXITSTATUS(st);
+  }
+  return res;
+}
+
+void PosixPlatform::reap() {
+  for (size_t i = 0; i < children_.size();) {
+    int st = 0;
+    if (::waitpid(children_[i], &st, WNOHANG) != 0) children_.erase(children_.begin() + static_cast<long>(i));
+    else ++i;
+  }
+}
+
+}  // namespace k7

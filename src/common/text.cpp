@@ -1,0 +1,31 @@
+// Trimmed length, upper-casing and substring helpers for blank-padded texts.
+#include "common/text.h"
+
+namespace k7 {
+
+int32_t K7LEN(std::string_view t) {
+  for (size_t i = t.size(); i > 0; --i) {
+    char c = t[i - 1];
+    if (c != ' ' && c != '\0') return static_cast<int32_t>(i);
+  }
+  return 0;
+}
+
+void K7UPC(char& c) {
+  if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+}
+
+std::string upper(std::string_view t) {
+  std::string s(t);
+  for (char& c : s) K7UPC(c);
+  return s;
+}
+
+std::string_view sub(std::string_view s, int64_t i, int64_t j) {
+  if (i < 1) i = 1;
+  if (j > static_cast<int64_t>(s.size())) j = static_cast<int64_t>(s.size());
+  if (j < i) return {};
+  return s.substr(static_cast<size_t>(i - 1), static_cast<size_t>(j - i + 1));
+}
+
+}  // namespace k7

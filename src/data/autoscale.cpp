@@ -1,0 +1,352 @@
+// Autoscaling: step chooser, two-digit ceiling, K7SCAL, range comparison and
+// the autoscale phase of LOAD (with the grid-shape detection of gridded data).
+#include "data/autoscale.h"
+
+#include <cmath>
+#include <string>
+
+#include "frontend/messages.h"
+
+namespace k7 {
+
+float choose_step(Context& c, float range) {
+  if (!(std::fabs(range) > 0.0f)) {
+    K7MSG(c, "ERROR: Plot range");
+    return 1.0f;
+  }
+  // Powers of ten are built by repeated multiplication in double precision,
+  // so ranges that are exact powers (10, 0.1) fall into the same interval as
+  // they always have.
+  const double r = range;
+  double p = 1.0e-37;
+  double step = p / 2.0;
+  for (;;) {
+    p *= 10.0;
+    if (r > 2.0 * p) step = p;
+    if (r > 5.0 * p) step = 2.0 * p;
+    if (r > 10.0 * p) {
+      step = 5.0 * p;
+      if (p < 1.0e35) continue;
+    }
+    break;
+  }
+  return static_cast<float>(step);
+}
+
+float two_digit_ceiling(float v) {
+  if (v == 0.0f) return 0.0f;
+  const float l = std::log10(std::fabs(v));
+  float e = std::trunc(l);
+  if (l < 0.0f) e -= 1.0f;
+  const float p = std::pow(10.0f, e);
+  const float d = v / p;
+  float t = std::trunc(d * 10.0f) / 10.0f;
+  if (std::fabs((t - d) / d) > 1.0e-5f) t += 0.1f;
+  return t * p;
+}
+
+namespace {
+
+// The upper limit from the maximum: a multiple of the step at or above it, or
+// the maximum itself when that multiple would leave more than a tenth of the
+// range empty. The loop makes sure the limit is never below the data, also
+// where float rounding or a step that is small beside the value would leave
+// one raise short.
+float upper_limit(float hi, float mx, float s, float r) {
+  for (int k = 0; hi < mx && k < 8; ++k)
+    hi += s;
+  if (hi < mx) hi = mx;
+  if (hi - mx > 0.1f * r) hi = mx;
+  return hi;
+}
+
+// A multiple of the step at or below the minimum.
+float lower_limit(float lo, float mn, float s) {
+  if (lo > mn) lo -= s;
+  if (lo > mn) lo = mn;
+  return lo;
+}
+
+} // namespace
+
+void K7SCAL(Context& c, const float* values, float length, int32_t n, float& minimum,
+            float& scale) {
+  if (n < 1) {
+    K7MSG(c, "ERROR: K7SCAL input");
+    return;
+  }
+  float mx = values[0], mn = values[0];
+  for (int32_t i = 1; i < n; ++i) {
+    if (values[i] > mx) mx = values[i];
+    if (values[i] < mn) mn = values[i];
+  }
+  if (n < 2 || mx == mn) {
+    K7MSG(c, "ERROR: K7SCAL input");
+    return;
+  }
+  const float r = std::fabs(mx - mn);
+  const float s = choose_step(c, r);
+  float lo = 0.0f, hi = 0.0f;
+  if (mn == 0.0f) {
+    lo = 0.0f;
+    hi = upper_limit(s * std::trunc(mx / s), mx, s, r);
+  } else if (mx == 0.0f) {
+    hi = 0.0f;
+    lo = lower_limit(s * std::trunc(mn / s), mn, s);
+  } else if (mn < 0.0f && mx > 0.0f) {
+    lo = lower_limit(s * std::trunc(mn / s), mn, s);
+    hi = upper_limit(s * std::trunc(mx / s), mx, s, r);
+  } else if (mn > 0.0f) {
+    lo = two_digit_ceiling(mn);
+    if (lo - s <= 0.0f)
+      lo = 0.0f;
+    else
+      lo = lower_limit(s * std::round(mn / s), mn, s);
+    hi = upper_limit(s * std::trunc(mx / s), mx, s, r);
+  } else if (mx < 0.0f) {
+    hi = two_digit_ceiling(mx);
+    if (hi + s >= 0.0f) {
+      hi = 0.0f;
+      lo = lower_limit(s * std::trunc(mn / s), mn, s);
+    } else {
+      lo = lower_limit(s * std::round(mn / s), mn, s);
+      hi = upper_limit(lo + s * std::trunc(r / s), mx, s, r);
+    }
+  } else {
+    K7MSG(c, "K7SCAL internal error.");
+    return;
+  }
+  minimum = lo;
+  if (length > 0.0f && hi != lo && std::isfinite((hi - lo) / length)) {
+    scale = (hi - lo) / length;
+  } else {
+    K7MSG(c, "Scaling Error");
+    scale = 1.0f;
+  }
+}
+
+void compare_ranges(Context& c, int32_t n) {
+  DataState& d = c.data;
+  const InterpState& s = c.st;
+  const bool ax = s.X.AUTO, ay = s.Y.AUTO, az = s.Z.AUTO;
+  const bool three = s.STYLE == 3 || s.STYLE == 6;
+  const bool contour = s.STYLE == 4;
+  const float xmin = s.X.MIN, xmax = xmin + s.X.SCALE * (three ? s.X.LENGTH : s.XLEN);
+  const float ymin = s.Y.MIN, ymax = ymin + s.Y.SCALE * (three ? s.Y.LENGTH : s.YLEN);
+  auto in_x = [&](float x) { return xmin <= x && x <= xmax; };
+  auto in_y = [&](float y) { return ymin <= y && y <= ymax; };
+  auto add = [](RangePair& r, float v) {
+    if (v > r.HIGH) r.HIGH = v;
+    if (v < r.LOW) r.LOW = v;
+  };
+  RangePair& rx = d.R[kX];
+  RangePair& ry = d.R[kY];
+  RangePair& rz = d.R[kZ];
+  int32_t count = 0;
+  if (ay && !ax && !az) {
+    debug_msg(c, "Comparing points to X-range.");
+    for (int32_t i = 0; i < n; ++i) {
+      if (!in_x(d.X[i])) continue;
+      add(ry, d.Y[i]);
+      if (contour) add(rz, d.Z[i]);
+      ++count;
+    }
+  } else if (ax && !ay && !az) {
+    debug_msg(c, "Comparing points to Y-range.");
+    for (int32_t i = 0; i < n; ++i) {
+      if (!in_y(d.Y[i])) continue;
+      add(rx, d.X[i]);
+      if (contour) add(rz, d.Z[i]);
+      ++count;
+    }
+  } else if (az && !ax && !ay) {
+    debug_msg(c, "Comparing to X&Y-ranges.");
+    for (int32_t i = 0; i < n; ++i) {
+      if (!in_x(d.X[i]) || !in_y(d.Y[i])) continue;
+      add(rz, d.Z[i]);
+      ++count;
+    }
+  } else if (contour && !(ax && ay)) {
+    for (int32_t i = 0; i < n; ++i) {
+      if (!in_x(d.X[i]) || !in_y(d.Y[i])) continue;
+      add(rz, d.Z[i]);
+      ++count;
+    }
+  } else {
+    for (int32_t i = 0; i < n; ++i) {
+      add(rx, d.X[i]);
+      add(ry, d.Y[i]);
+      add(rz, d.Z[i]);
+    }
+    count = n;
+  }
+  d.NINSID = count;
+  if (c.run.DEBUGF) {
+    if (count == 0)
+      K7MSG(c, "WARNING: no points inside the range.");
+    else
+      K7MSGI(c, "Number of points inside the range: ", count);
+  }
+}
+
+namespace {
+
+int32_t nearest_root(int32_t n) {
+  return static_cast<int32_t>(std::lround(std::sqrt(static_cast<double>(n))));
+}
+
+// Finds the grid size of gridded data from the order of the points. Returns
+// true for the square guess made when neither X= nor Y= was given.
+bool grid_shape(Context& c) {
+  DataState& d = c.data;
+  InterpState& s = c.st;
+  const int32_t n = d.NOFF;
+  bool square_default = false;
+  if (d.ICOL[kX] == -1 && d.ICOL[kY] == -1) {
+    s.NX = s.NY = nearest_root(n);
+    if (c.run.DEBUGF) K7MSGI(c, "Square array: ", s.NX);
+    square_default = true;
+  } else if (d.EQX && !d.EQY) {
+    s.NX = d.NEWMX;
+    s.NY = n / s.NX;
+  } else if (d.EQY && !d.EQX) {
+    s.NY = d.NEWMY;
+    s.NX = n / s.NY;
+  } else if (!d.EQX && !d.EQY) {
+    s.NX = s.NY = nearest_root(n);
+    if (c.run.DEBUGF) K7MSGI(c, "Square array: ", s.NX);
+  } else {
+    K7MSG(c, "Warning: unsorted data.");
+  }
+  if (s.STYLE == 3) {
+    if (c.run.DEBUGF) {
+      K7MSGI(c, "Array is: ", s.NX);
+      K7MSGI(c, "      by: ", s.NY);
+    }
+    s.IGRID3 = 1;
+  }
+  return square_default;
+}
+
+// Fits one autoscaled axis to its range pair, with the debug traces.
+void scale_axis(Context& c, RangePair& r, float length, AxisState& a) {
+  if (c.run.DEBUGF) {
+    K7MSGR(c, "with: ", r.LOW);
+    K7MSGR(c, "and: ", r.HIGH);
+  }
+  if (r.LOW > r.HIGH) {
+    // No point was counted: there is nothing to fit, the axis stays as it was.
+    K7MSG(c, "ERROR: K7SCAL input");
+  } else {
+    const float v[2] = {r.LOW, r.HIGH};
+    K7SCAL(c, v, length, 2, a.MIN, a.SCALE);
+  }
+  if (c.run.DEBUGF) {
+    K7MSGR(c, "Picked lower limit: ", a.MIN);
+    K7MSGR(c, "Picked scale factor: ", a.SCALE);
+  }
+}
+
+} // namespace
+
+void reset_range(Context& c, int32_t slot) {
+  RangePair& r = c.data.R[slot];
+  r.reset();
+  if (c.run.DEBUGF) {
+    const char axis = "xyz"[slot];
+    K7MSGR(c, std::string("Reset ") + axis + "-lower autoscale value: ", r.LOW);
+    K7MSGR(c, std::string("Reset ") + axis + "-upper autoscale value: ", r.HIGH);
+  }
+}
+
+int32_t autoscale_phase(Context& c) {
+  DataState& d = c.data;
+  InterpState& s = c.st;
+  const int32_t style = s.STYLE;
+
+  if (style == 4 && d.NOFF > 0) {
+    // Contour data: the grid size is found from the data unless STYLE gave one.
+    const bool square = s.CGRID ? false : grid_shape(c);
+    if (s.CGRID || square) {
+      AxisState* axes[2] = {&s.X, &s.Y};
+      const float sizes[2] = {static_cast<float>(s.NX), static_cast<float>(s.NY)};
+      const float lens[2] = {s.XLEN, s.YLEN};
+      for (int k = 0; k < 2; ++k) {
+        if (axes[k]->AUTO) {
+          d.R[k].LOW = 0.0f;
+          d.R[k].HIGH = sizes[k];
+        } else if (s.CGRID) {
+          d.R[k].LOW = axes[k]->MIN;
+          d.R[k].HIGH = axes[k]->MIN + axes[k]->SCALE * lens[k];
+        }
+      }
+    }
+  }
+
+  if (style == 3) {
+    if (!s.GRID3D) {
+      if (d.NOFF > 0) grid_shape(c);
+      AxisState* axes[3] = {&s.X, &s.Y, &s.Z};
+      for (int k = 0; k < 3; ++k) {
+        AxisState& a = *axes[k];
+        if (a.AUTO) {
+          scale_axis(c, d.R[k], a.LENGTH, a);
+        } else if (a.LENGTH > 0.0f) {
+          a.SCALE = (a.MAX - a.MIN) / a.LENGTH;
+        } else {
+          K7MSG(c, "Scaling error.");
+          return 2;
+        }
+      }
+    }
+  } else {
+    if (s.X.AUTO) {
+      debug_msg(c, style == 5 || style == 6 ? "Polar angle autoscaling not supported."
+                                            : "Autoscaling x-axis.");
+      scale_axis(c, d.R[kX], s.XLEN, s.X);
+    }
+  }
+  reset_range(c, kX);
+
+  if (style != 3) {
+    if (s.Y.AUTO) {
+      RangePair& r = d.R[kY];
+      if (style == 5 || style == 6) {
+        // A polar radius axis runs symmetric about the centre.
+        if (r.LOW <= r.HIGH) {
+          r.HIGH = std::fmax(std::fabs(r.LOW), std::fabs(r.HIGH));
+          r.LOW = -r.HIGH;
+        }
+        debug_msg(c, "Autoscaling radius.");
+      } else {
+        debug_msg(c, "Autoscaling y-axis.");
+      }
+      scale_axis(c, r, s.YLEN, s.Y);
+    }
+  }
+  reset_range(c, kY);
+
+  if (s.Z.AUTO) {
+    debug_msg(c, "Autoscaling z-axis.");
+    if (c.run.DEBUGF) {
+      K7MSGR(c, "with: ", d.R[kZ].LOW);
+      K7MSGR(c, "and: ", d.R[kZ].HIGH);
+    }
+    if (s.GRID3D) {
+      RangePair& r = d.R[kZ];
+      if (r.LOW > r.HIGH) {
+        K7MSG(c, "ERROR: K7SCAL input");
+      } else {
+        const float v[2] = {r.LOW, r.HIGH};
+        K7SCAL(c, v, s.Z.LENGTH, 2, s.Z.MIN, s.Z.SCALE);
+      }
+      if (c.run.DEBUGF) {
+        K7MSGR(c, "Picked lower limit: ", s.Z.MIN);
+        K7MSGR(c, "Picked scale factor: ", s.Z.SCALE);
+      }
+    }
+  }
+  return 0;
+}
+
+} // namespace k7

@@ -1,0 +1,38 @@
+// Autoscaling: the step chooser, the two-digit ceiling, K7SCAL (a range to an
+// axis minimum and scale), the range comparison that fills the range
+// accumulators while points are read, and the autoscale phase of LOAD.
+#pragma once
+
+#include <cstdint>
+
+#include "common/context.h"
+
+namespace k7 {
+
+// A step of 1, 2 or 5 times a power of ten that divides the range into 2 to 5
+// steps (1.5 gives 0.5, 3 gives 1, 10 gives 2, 11 gives 5). A range that is not
+// positive writes "ERROR: Plot range" and gives 1.
+float choose_step(Context& c, float range);
+
+// The value rounded up (toward plus infinity) to two significant digits:
+// 3.14159 gives 3.2, -3.14 gives -3.0, 0.0237 gives 0.024.
+float two_digit_ceiling(float v);
+
+// Fits an axis of the given length to the n values: minimum is the data value
+// at the axis origin, scale the data units per inch. Rejected input (fewer than
+// two values, all equal) leaves both outputs unchanged.
+void K7SCAL(Context& c, const float* values, float length, int32_t n, float& minimum, float& scale);
+
+// Adds the first n points of the current block to the range accumulators,
+// counting only the points that lie inside the axes not being autoscaled.
+void compare_ranges(Context& c, int32_t n);
+
+// Sets the range pair of X, Y or Z (slot 0, 1, 2) back to its start values.
+void reset_range(Context& c, int32_t slot);
+
+// The autoscale phase of LOAD: grid shape of gridded styles, then the
+// autoscaled axes get their minimum and scale from the accumulated ranges.
+// Returns the statement status (0, or 2 when the statement must end).
+int32_t autoscale_phase(Context& c);
+
+} // namespace k7

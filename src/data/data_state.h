@@ -1,0 +1,104 @@
+// The data-series record: the point buffer of 2048 points and its scratch
+// file, the LOAD specifier table, the flags the plot phase needs, the running
+// extremes of a data set and the range accumulators that autoscaling reads.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "common/text.h"
+
+namespace k7 {
+
+inline constexpr int32_t kBlock = 2048;       // points held in memory
+inline constexpr int32_t kMaxColumns = 9;     // column values of one input line
+inline constexpr float kRangeLow = 1.0e37f;   // start value of a range's low end
+inline constexpr float kRangeHigh = -1.0e37f; // start value of a range's high end
+
+// The six arrays of a point, in scratch-record order.
+enum Slot : int32_t { kX = 0, kY, kZ, kSX, kSY, kSZ, kSlots };
+
+// An unnamed temporary file of 24-byte records (X, Y, Z, SX, SY, SZ), written
+// and read a block at a time. Closed (and so removed) when discarded.
+class ScratchFile {
+public:
+  ScratchFile() = default;
+  ~ScratchFile() { close(); }
+  ScratchFile(const ScratchFile&) = delete;
+  ScratchFile& operator=(const ScratchFile&) = delete;
+
+  bool is_open() const { return f_ != nullptr; }
+  bool open();
+  void close();
+  // Appends n points of the six arrays; false on a write failure.
+  bool append(const std::array<std::array<float, kBlock>, kSlots>& a, int32_t n);
+  // Goes back to the first record for reading.
+  bool rewind();
+  // Reads the next n points into the six arrays; false when fewer were read.
+  bool read(std::array<std::array<float, kBlock>, kSlots>& a, int32_t n);
+
+private:
+  std::FILE* f_ = nullptr;
+  std::vector<float> rec_; // one block of interleaved records
+};
+
+// One (low, high) range pair of an axis.
+struct RangePair {
+  float LOW = kRangeLow;
+  float HIGH = kRangeHigh;
+  void reset() { *this = RangePair{}; }
+};
+
+// Largest and smallest value of one array over a data set, with point numbers.
+struct Extremes {
+  float MAXV = 0.0f, MINV = 0.0f;
+  int32_t IMAX = 0, IMIN = 0;
+};
+
+struct DataState {
+  // Point buffer: the current block of up to 2048 points.
+  std::array<std::array<float, kBlock>, kSlots> A{};
+  std::array<float, kBlock>& X = A[kX];
+  std::array<float, kBlock>& Y = A[kY];
+  std::array<float, kBlock>& Z = A[kZ];
+  std::array<float, kBlock>& SX = A[kSX];
+  std::array<float, kBlock>& SY = A[kSY];
+  std::array<float, kBlock>& SZ = A[kSZ];
+  int32_t NPTS = 0; // points in the current block (0..2048)
+  int32_t NOFF = 0; // points before the current block; after reading, the total
+  ScratchFile scratch;
+
+  // Specifier table: column (-1 absent, 0 constant, 1..9) and expression per slot.
+  int32_t ICOL[kSlots] = {-1, -1, -1, -1, -1, -1};
+  Text<40> EXPR[kSlots];
+  int32_t NCOLS = 0; // column values read per point
+
+  // Flags kept for the plot phase.
+  bool XERR = false, YERR = false, ZERR = false; // error bars present
+  bool STDINF = false;                           // data from standard input
+  bool EOFIN = false;                            // the command stream ended inside the data
+  bool EQX = false, EQY = false;                 // first two points of a block share X / Y
+  std::string NAME;                              // data file as opened (for the debug summary)
+
+  // Running extremes of X, Y, Z and the new-maximum counters of X and Y.
+  Extremes EXT[3];
+  int32_t NEWMX = 1, NEWMY = 1;
+  int32_t IGX = 0, IGY = 0; // grid-ordered point counters
+
+  // Range accumulators of X, Y, Z, and the points counted by the last comparison.
+  RangePair R[3];
+  int32_t NINSID = 0;
+
+  // Reused buffers of the data reader (no allocation per line).
+  std::string line;
+  std::array<float, kMaxColumns> COLS{};
+
+  DataState() = default;
+  DataState(const DataState&) = delete;
+  DataState& operator=(const DataState&) = delete;
+};
+
+} // namespace k7

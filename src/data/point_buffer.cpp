@@ -1,0 +1,48 @@
+// The point buffer's scratch file: an unnamed temporary file of interleaved
+// 24-byte records, written and read back one block at a time.
+
+#include "data/data_state.h"
+
+namespace k7 {
+
+bool ScratchFile::open() {
+  close();
+  f_ = std::tmpfile();
+  if (!f_) return false;
+  rec_.resize(static_cast<size_t>(kBlock) * kSlots);
+  return true;
+}
+
+void ScratchFile::close() {
+  if (f_) std::fclose(f_);
+  f_ = nullptr;
+}
+
+bool ScratchFile::append(const std::array<std::array<float, kBlock>, kSlots>& a, int32_t n) {
+  if (!f_ || n < 0 || n > kBlock) return false;
+  float* r = rec_.data();
+  for (int32_t i = 0; i < n; ++i)
+    for (int32_t s = 0; s < kSlots; ++s)
+      *r++ = a[s][i];
+  const size_t count = static_cast<size_t>(n) * kSlots;
+  return std::fwrite(rec_.data(), sizeof(float), count, f_) == count;
+}
+
+bool ScratchFile::rewind() {
+  if (!f_) return false;
+  std::fflush(f_);
+  return std::fseek(f_, 0, SEEK_SET) == 0;
+}
+
+bool ScratchFile::read(std::array<std::array<float, kBlock>, kSlots>& a, int32_t n) {
+  if (!f_ || n < 0 || n > kBlock) return false;
+  const size_t count = static_cast<size_t>(n) * kSlots;
+  if (std::fread(rec_.data(), sizeof(float), count, f_) != count) return false;
+  const float* r = rec_.data();
+  for (int32_t i = 0; i < n; ++i)
+    for (int32_t s = 0; s < kSlots; ++s)
+      a[s][i] = *r++;
+  return true;
+}
+
+} // namespace k7

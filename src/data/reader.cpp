@@ -1,0 +1,147 @@
+// Free-format data reading: line input and number tokens, without allocation
+// per line or per value.
+#include "data/reader.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+
+#include "common/channels.h"
+
+namespace k7 {
+
+namespace {
+
+constexpr size_t kMaxLine = 255;
+
+bool is_digit(char ch) {
+  return ch >= '0' && ch <= '9';
+}
+
+bool is_separator(char ch) {
+  return ch == ' ' || ch == ',' || ch == '\t' || ch == '\r' || ch == '\0';
+}
+
+// The statement reader's line rules (one trailing CR dropped, a line cut at
+// 255 characters with the rest discarded) on a stream this reader owns.
+bool read_data_line(std::FILE* f, std::string& line, bool& error) {
+  line.clear();
+  error = false;
+  bool any = false;
+  int ch;
+  while ((ch = getc_unlocked(f)) != EOF) {
+    any = true;
+    if (ch == '\n') break;
+    if (line.size() < kMaxLine + 1) line.push_back(static_cast<char>(ch));
+  }
+  if (ch == EOF && std::ferror(f)) {
+    std::clearerr(f);
+    error = true;
+    return false;
+  }
+  if (!any) return false;
+  if (!line.empty() && line.back() == '\r' && line.size() <= kMaxLine + 1) line.pop_back();
+  if (line.size() > kMaxLine) line.resize(kMaxLine);
+  return true;
+}
+
+// 1: a line was read, 0: end of input, -1: read error.
+int next_line(const DataInput& in, std::string& line) {
+  bool error = false;
+  bool ok = in.command_stream ? read_line(in.f, line, kMaxLine, &error)
+                              : read_data_line(in.f, line, error);
+  if (ok) return 1;
+  return error ? -1 : 0;
+}
+
+} // namespace
+
+bool parse_data_real(std::string_view tok, float& value) {
+  const char* p = tok.data();
+  const char* const end = p + tok.size();
+  bool neg = false;
+  if (p < end && (*p == '+' || *p == '-')) neg = *p++ == '-';
+  const char* const num = p;
+  size_t digits = 0;
+  while (p < end && is_digit(*p))
+    ++p, ++digits;
+  if (p < end && *p == '.') {
+    ++p;
+    while (p < end && is_digit(*p))
+      ++p, ++digits;
+  }
+  if (digits == 0) {
+    // A lone sign or point reads as zero, as in the statement reader.
+    if (p == end) {
+      value = 0.0f;
+      return true;
+    }
+    return false;
+  }
+  const char* exp_letter = nullptr;
+  if (p < end && (*p == 'E' || *p == 'e' || *p == 'D' || *p == 'd')) {
+    exp_letter = p++;
+    if (p < end && (*p == '+' || *p == '-')) ++p;
+    size_t ed = 0;
+    while (p < end && is_digit(*p))
+      ++p, ++ed;
+    if (ed == 0) return false;
+  }
+  if (p != end) return false;
+
+  // The token is now known to be well formed; a D exponent is spelt as E for
+  // the conversion (tokens are at most one line long).
+  char buf[kMaxLine + 2];
+  const char* b = num;
+  const size_t n = static_cast<size_t>(end - num);
+  if (exp_letter && (*exp_letter == 'D' || *exp_letter == 'd')) {
+    for (size_t i = 0; i < n; ++i)
+      buf[i] = num[i];
+    buf[exp_letter - num] = 'e';
+    b = buf;
+  }
+  float v = 0.0f;
+  auto r = std::from_chars(b, b + n, v);
+  if (r.ec == std::errc::result_out_of_range) {
+    // Underflow reads as zero; overflow is no usable number.
+    if (b != buf)
+      for (size_t i = 0; i < n; ++i)
+        buf[i] = b[i];
+    buf[n] = '\0';
+    if (std::fabs(std::strtod(buf, nullptr)) >= 1.0) return false;
+    v = 0.0f;
+  } else if (r.ec != std::errc() || r.ptr != b + n || !std::isfinite(v)) {
+    return false;
+  }
+  value = neg ? -v : v;
+  return true;
+}
+
+PointRead read_point(const DataInput& in, std::string& line, int32_t ncols, float* values) {
+  if (ncols <= 0) {
+    const int got = next_line(in, line);
+    return got > 0 ? PointRead::Point : got == 0 ? PointRead::End : PointRead::Error;
+  }
+  int32_t got = 0;
+  while (got < ncols) {
+    const int st = next_line(in, line);
+    if (st == 0) return PointRead::End;
+    if (st < 0) return PointRead::Error;
+    const char* p = line.data();
+    const char* const end = p + line.size();
+    while (got < ncols) {
+      while (p < end && is_separator(*p))
+        ++p;
+      if (p == end) break;
+      const char* t = p;
+      while (p < end && !is_separator(*p))
+        ++p;
+      if (!parse_data_real(std::string_view(t, static_cast<size_t>(p - t)), values[got]))
+        return PointRead::Error;
+      ++got;
+    }
+  }
+  return PointRead::Point;
+}
+
+} // namespace k7

@@ -1,0 +1,37 @@
+// The data reader of LOAD: free-format numbers from text lines. Values are
+// separated by blanks, commas, tabs or a carriage return; a point takes the
+// values it needs from one line and, when that line has too few, from the
+// lines after it; the next point starts on a new line.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+namespace k7 {
+
+// Reads one number token with the grammar of the statement number reader: an
+// optional sign, digits with an optional point, an optional exponent (E, e, D
+// or d with an optional sign and digits); a lone sign or point reads 0. No
+// infinities, no NaN, nothing out of the float range (an underflow reads 0).
+bool parse_data_real(std::string_view token, float& value);
+
+// Where the values of a data set come from.
+struct DataInput {
+  std::FILE* f = nullptr;
+  // The command stream: read with the statement reader's line routine, since
+  // the interpreter goes on reading the same stream after the data.
+  bool command_stream = false;
+};
+
+enum class PointRead { Point, End, Error };
+
+// Reads the next point's ncols values into values (ncols 0: one line is
+// consumed, nothing read). End: the input ended before the point was complete
+// (a partial point is dropped); Error: a value is not a number, or the input
+// could not be read. line is a reused work buffer.
+PointRead read_point(const DataInput& in, std::string& line, int32_t ncols, float* values);
+
+} // namespace k7

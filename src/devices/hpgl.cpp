@@ -1,0 +1,274 @@
+// The HP-GL driver: the command stream of a pen plotter at 1016 plotter units
+// per inch. Numbers are written in fixed-width fields and squeezed.
+#include "common/numeric.h"
+#include "devices/hpgl.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "devices/output.h"
+#include "frontend/messages.h"
+#include "graphics/geometry.h"
+#include "graphics/primitives.h"
+#include "text/text.h"
+
+namespace k7 {
+
+namespace {
+
+// Squeezes the blanks out of a formatted command and sends it.
+void send(Context& c, std::string cmd) {
+  int32_t n = static_cast<int32_t>(cmd.size());
+  K7SQZ(cmd, n);
+  K7OUT(c, cmd, n);
+}
+
+// A point turned onto the device page and offset.
+void device_point(const Context& c, int32_t x, int32_t y, int32_t& dx, int32_t& dy) {
+  int32_t rx = 0, ry = 0;
+  K7ROTP(c, x, y, rx, ry);
+  auto add = [](int32_t a, int32_t b) {
+    int64_t s = static_cast<int64_t>(a) + b;
+    if (s > INT32_MAX) return INT32_MAX;
+    if (s < INT32_MIN) return INT32_MIN;
+    return static_cast<int32_t>(s);
+  };
+  dx = add(rx, c.dev.IOFFX);
+  dy = add(ry, c.dev.IOFFY);
+}
+
+// "PU" or "PD" with two integers of 6 columns; false when one does not fit.
+bool pen_command(const char* op, int32_t x, int32_t y, std::string& out) {
+  Field fx = fmt_int(x, 6), fy = fmt_int(y, 6);
+  if (fx.overflow || fy.overflow) return false;
+  out = std::string(op) + fx.text + "," + fy.text + ";";
+  return true;
+}
+
+// The radius of a circle command as a plain decimal number: the significant
+// digits of the number-format setting, trailing zeros and a bare point
+// dropped, never an exponent (which is no HP-GL).
+std::string radius_text(const Context& c, float v) {
+  int32_t d = c.dev.NFMT[2];
+  if (d < 1 || d > 9) d = 5;
+  const double a = std::fabs(static_cast<double>(v));
+  if (a == 0.0 || !std::isfinite(a)) return "0";
+  const int lead = static_cast<int>(std::floor(std::log10(a))) + 1;  // digits before the point
+  const int decimals = std::clamp(d - lead, 0, 9);
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%.*f", decimals, static_cast<double>(v));
+  std::string s(buf);
+  if (s.find('.') != std::string::npos) {
+    while (s.back() == '0') s.pop_back();
+    if (s.back() == '.') s.pop_back();
+  }
+  return s;
+}
+
+}  // namespace
+
+void hpgl_segment(Context& c, int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
+  int32_t ax = 0, ay = 0, bx = 0, by = 0;
+  device_point(c, x1, y1, ax, ay);
+  device_point(c, x2, y2, bx, by);
+  std::string up, down;
+  const bool continues = c.plot.IPENUP == 0 && ax == c.hpgl.lastx && ay == c.hpgl.lasty &&
+                         !c.hpgl.force_move;
+  if ((!continues && !pen_command("PU", ax, ay, up)) || !pen_command("PD", bx, by, down)) {
+    K7MSG(c, "ERROR WRITING HPGL PLOT STATEMENT");
+    return;
+  }
+  if (!continues) send(c, up);
+  send(c, down);
+  c.hpgl.lastx = bx;
+  c.hpgl.lasty = by;
+  c.plot.IPENUP = 0;
+  c.hpgl.force_move = false;
+}
+
+void hpgl_line_type(Context& c) {
+  if (c.dev.LTYPE >= 7) {
+    K7OUT(c, "LT;", 3);
+    c.plot.LTSENT = c.dev.LTYPE;
+    return;
+  }
+  bool ok = c.dev.PATLEN > 0.0f;
+  std::string cmd;
+  if (ok) {
+    const float p = c.dev.PATLEN / 0.4851f * 4.0f;
+    Field fp = fmt_fix(p, 8, 3);
+    const bool filter_pm_api = c.files.SETFIL.str().rfind("k7pm", 0) == 0 ||
+                               c.files.SETFIL.str().rfind("k7api", 0) == 0;
+    Field fn;
+    if (filter_pm_api && c.dev.LTYPE == 1) {
+      c.dev.LTYPE = -1;
+      fn = fmt_int(c.dev.LTYPE, 2);
+    } else {
+      fn = fmt_int(c.dev.LTYPE, 1);
+    }
+    ok = !fp.overflow && !fn.overflow;
+    cmd = "LT" + fn.text + "," + fp.text + ";";
+  }
+  if (!ok) {
+    K7MSG(c, "Error: HPGL line type.");
+    debug_msg(c, "Line type: " + std::to_string(c.dev.LTYPE));
+    if (c.run.DEBUGF) K7MSGR(c, "Pattern length: ", c.dev.PATLEN);
+    return;
+  }
+  send(c, cmd);
+  c.plot.LTSENT = c.dev.LTYPE;
+}
+
+void hpgl_pen(Context& c, int32_t& pen) {
+  if (pen < 0 || pen > 8) {
+    K7MSG(c, "Invalid Pen number.");
+    pen = 1;
+  }
+  std::string cmd = "SP" + std::to_string(pen) + ";";
+  K7OUT(c, cmd);
+}
+
+void hpgl_window(Context& c, int32_t flag) {
+  if (flag == 0) {
+    K7OUT(c, "IW;", 3);
+    c.plot.IHPLEN = 3;
+    return;
+  }
+  int32_t x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+  device_point(c, c.dev.WXMIN, c.dev.WYMIN, x1, y1);
+  device_point(c, c.dev.WXMAX, c.dev.WYMAX, x2, y2);
+  if (c.plot.ROTANG == 90.0f && y1 > y2) std::swap(y1, y2);
+  Field f[4] = {fmt_int(x1, 6), fmt_int(y1, 6), fmt_int(x2, 6), fmt_int(y2, 6)};
+  for (const Field& v : f) {
+    if (v.overflow) {
+      K7MSG(c, "ERROR in HPGL window statement.");
+      return;
+    }
+  }
+  std::string cmd = "IW" + f[0].text + "," + f[1].text + "," + f[2].text + "," + f[3].text + ";";
+  c.plot.IHPLEN = static_cast<int32_t>(cmd.size());
+  send(c, cmd);
+}
+
+void hpgl_circle(Context& c, float r) {
+  int32_t x = 0, y = 0;
+  device_point(c, c.dev.IXCUR, c.dev.IYCUR, x, y);
+  std::string mv;
+  if (!pen_command("PU", x, y, mv)) {
+    K7MSG(c, "ERROR IN HPGL CIRCLE ROUTINE.");
+    return;
+  }
+  send(c, mv);
+  const float pu = r * c.plot.HPUPI * c.plot.SCALE;
+  send(c, "CI" + radius_text(c, pu) + (r <= 1.0f ? ",1;" : ",0;"));
+}
+
+void hpgl_rect_fill(Context& c, float w, float h, float s, float angle) {
+  if (s == 0.0f) s = 0.01f / c.plot.SCALE;
+  if (!(s > 0.0f) || !std::isfinite(s)) return;  // a step that never advances draws nothing
+  if ((angle == 0.0f || angle == 90.0f) &&
+      !figure_within_budget(c, static_cast<double>(angle == 0.0f ? h : w) / s))
+    return;
+  if (angle == 0.0f) {
+    for (float y = s; y <= h; y += s) K7SEG(c, 0.0f, y, w, y, 2);
+  } else if (angle == 90.0f) {
+    for (float x = s; x < w; x += s) K7SEG(c, x, 0.0f, x, h, 2);
+  }
+}
+
+void hpgl_char_size(Context& c, float w, float h) {
+  const float cw = w > 0.0f ? w * 2.54f : 0.19f;
+  const float ch = h > 0.0f ? h * 2.54f : 0.27f;
+  Field fw = fmt_fix(cw, 8, 3), fh = fmt_fix(ch, 8, 3);
+  if (fw.overflow || fh.overflow) {
+    K7MSG(c, "ERROR: HPGL SET TEXT statement");
+    if (c.run.DEBUGF) {
+      K7MSGR(c, "Argument(1): ", w);
+      K7MSGR(c, "Argument(2): ", h);
+    }
+    return;
+  }
+  send(c, "SI" + fw.text + "," + fh.text + ";");
+}
+
+void hpgl_label(Context& c, int32_t x, int32_t y, std::string_view text, int32_t n) {
+  c.hpgl.force_move = true;
+  const bool italic = c.dev.ITALIC != 0;
+  if (italic != c.hpgl.italic_sent) {
+    K7OUT(c, italic ? "SL0.1745;" : "SL0;");
+    c.hpgl.italic_sent = italic;
+  }
+  const bool bold = c.dev.BOLD != 0;
+  const int32_t keepx = c.dev.IXCUR, keepy = c.dev.IYCUR;
+  if (c.text.TXANG != c.hpgl.angle_sent) {
+    c.hpgl.angle_sent = c.text.TXANG;
+    const float a = (c.text.TXANG - c.plot.ROTANG) * 3.1415927f / 180.0f;
+    Field fr = fmt_fix(std::cos(a) * 127.0f, 8, 3), fs = fmt_fix(std::sin(a) * 127.0f, 8, 3);
+    if (fr.overflow || fs.overflow) {
+      K7MSG(c, "ERROR: HPGL character output.");
+      return;
+    }
+    std::string cmd = "DI" + fr.text + "," + fs.text + ";";
+    c.plot.IHPLEN = static_cast<int32_t>(cmd.size());
+    send(c, cmd);
+  }
+  for (int pass = 1; pass <= 2; ++pass) {
+    if (x < c.dev.WXMIN || x > c.dev.WXMAX || y < c.dev.WYMIN || y > c.dev.WYMAX) break;
+    if (c.dev.INSET) {
+      const int32_t half = c.dev.ICELLW / 2;
+      const int64_t x64 = x, y64 = y;
+      if (x64 > static_cast<int64_t>(c.dev.IXMIN) - half && x64 < static_cast<int64_t>(c.dev.IXMAX) + half &&
+          y64 > static_cast<int64_t>(c.dev.IYMIN) - half && y64 < static_cast<int64_t>(c.dev.IYMAX) + half)
+        break;
+    }
+    int32_t dx = 0, dy = 0;
+    device_point(c, x, y, dx, dy);
+    Field fx = fmt_int(dx, 6), fy = fmt_int(dy, 6);
+    if (fx.overflow || fy.overflow) {
+      K7MSG(c, "ERROR: HPGL character output.");
+      break;
+    }
+    send(c, "PU;PA" + fx.text + "," + fy.text + ";");
+    if (n == 1) {
+      std::string lb = "LB";
+      lb.push_back(text.empty() ? ' ' : text[0]);
+      lb.push_back('\x03');
+      K7OUT(c, lb, 4);
+    } else {
+      hpgl_symbol(c, text, n, 0);
+    }
+    if (!bold || pass == 2) break;
+    // The bold second pass: the same label shifted a little along and across
+    // the text direction.
+    c.dev.IXCUR = keepx;
+    c.dev.IYCUR = keepy;
+    K7CMOV(c, 0.02f, 0.02f);
+    x = c.dev.IXCUR;
+    y = c.dev.IYCUR;
+  }
+  if (bold) {
+    c.dev.IXCUR = keepx;
+    c.dev.IYCUR = keepy;
+  }
+}
+
+void hpgl_symbol(Context& c, std::string_view text, int32_t n, int32_t mode,
+                 std::string_view symbol_command) {
+  if (mode != 0) return;  // drawing with vectors is the text routines' job
+  if (!symbol_command.empty()) {
+    K7OUT(c, trimmed(symbol_command));
+    return;
+  }
+  if (n < 0) n = 0;
+  K7OUT(c, text.substr(0, std::min(text.size(), static_cast<size_t>(n))), n);
+}
+
+void hpgl_page(Context& c, int32_t mode) {
+  if (mode == 2) K7OUT(c, "PA0,0;SP0;", 10);
+  else K7OUT(c, "IN;DI1.0,0.0;PA0,0;SP1;CS;SI;IW;SL;", 35);
+}
+
+}  // namespace k7

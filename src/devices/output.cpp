@@ -1,0 +1,125 @@
+// K7OUT, the one routine every byte of device output leaves through, and the
+// two helpers of the vector drivers: K7SQZ and K7ROTP.
+#include "common/numeric.h"
+#include "devices/output.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "frontend/messages.h"
+
+namespace k7 {
+
+namespace {
+
+enum class Group { Lines, Pairs, Records };
+
+Group group_of(int32_t idev, int32_t n) {
+  switch (idev) {
+  case 0:
+  case 10:
+  case 13:
+  case 15:
+  case 16:
+  case 22:
+    return Group::Lines;
+  case 17:
+    return n < 255 ? Group::Lines : Group::Pairs;
+  case 11:
+    return n < 240 ? Group::Lines : Group::Pairs;
+  default:
+    return Group::Records;
+  }
+}
+
+bool put(std::FILE* f, std::string_view s) {
+  if (s.empty()) return true;
+  return std::fwrite(s.data(), 1, s.size(), f) == s.size();
+}
+
+}  // namespace
+
+void K7OUT(Context& c, std::string_view text, int32_t n) {
+  if (n < 0) {
+    K7MSG(c, "K7OUT error: nchars < 0 ");
+    return;
+  }
+  // A count beyond the text reads blanks, as a fixed-length field would.
+  std::string padded;
+  if (static_cast<size_t>(n) > text.size()) {
+    padded.assign(text);
+    padded.resize(static_cast<size_t>(n), ' ');
+    text = padded;
+  }
+  std::string_view s = text.substr(0, static_cast<size_t>(n));
+  const bool to_stdout = c.io.out_unit == kUnitStdout;
+  std::FILE* f = c.io.file(c.io.out_unit);
+  if (!f) {
+    K7MSG(c, "Write error in K7OUT");
+    return;
+  }
+  const bool end_lines = c.dev.IOMODE != 1;
+  bool ok = true;
+  if (n == 0) {
+    ok = put(f, "\n");
+    if (!to_stdout) {
+      if (!ok) K7MSG(c, "Write error in K7OUT");
+      return;
+    }
+  }
+  // The second half of an over-long raster row joins the first, whatever its length.
+  const bool pending = c.out.second && (c.dev.IDEV == 11 || c.dev.IDEV == 17);
+  switch (pending ? Group::Pairs : group_of(c.dev.IDEV, n)) {
+  case Group::Lines:
+    ok = put(f, s) && ok;
+    if (end_lines) ok = put(f, "\n") && ok;
+    break;
+  case Group::Pairs:
+    if (!c.out.second) {
+      c.out.pair.assign(s.substr(0, 255));
+      c.out.second = true;
+      break;
+    }
+    ok = put(f, c.out.pair) && ok;
+    ok = put(f, s) && ok;
+    if (end_lines) ok = put(f, "\n") && ok;
+    c.out.pair.clear();
+    c.out.second = false;
+    break;
+  case Group::Records:
+    if (!to_stdout) ok = put(f, " ") && ok;
+    ok = put(f, s) && ok;
+    ok = put(f, "\n") && ok;
+    break;
+  }
+  if (!ok && !to_stdout) K7MSG(c, "Write error in K7OUT");
+}
+
+void K7SQZ(std::string& text, int32_t& n) {
+  if (n < 0) n = 0;
+  size_t limit = std::min(static_cast<size_t>(n), text.size());
+  std::string out;
+  out.reserve(text.size());
+  int32_t removed = 0;
+  for (size_t i = 0; i < limit; ++i) {
+    if (text[i] == ' ') ++removed;
+    else out.push_back(text[i]);
+  }
+  out.append(text, limit, std::string::npos);
+  text = std::move(out);
+  n -= removed;
+}
+
+void K7ROTP(const Context& c, int32_t x, int32_t y, int32_t& xr, int32_t& yr) {
+  if (c.plot.ROTANG != 90.0f) {
+    xr = x;
+    yr = y;
+    return;
+  }
+  int64_t d = static_cast<int64_t>(x) - c.dev.IPGY;
+  if (d < 0) d = -d;
+  xr = y;
+  yr = d > INT32_MAX ? INT32_MAX : static_cast<int32_t>(d);
+}
+
+}  // namespace k7

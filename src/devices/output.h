@@ -1,0 +1,24 @@
+// The one output routine of all device output, and two helpers of the vector
+// drivers: squeezing blanks out of fixed-width numbers and turning a point onto
+// the device page of a rotated plot.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "common/context.h"
+
+namespace k7 {
+
+// Writes the first n characters of text to the plot output (n = 0 ends a line).
+void K7OUT(Context& c, std::string_view text, int32_t n);
+inline void K7OUT(Context& c, std::string_view text) {
+  K7OUT(c, text, static_cast<int32_t>(text.size()));
+}
+// Removes every blank from the first n characters; n is lowered accordingly.
+void K7SQZ(std::string& text, int32_t& n);
+// Turns a point onto the device page when the page is rotated.
+void K7ROTP(const Context& c, int32_t x, int32_t y, int32_t& xr, int32_t& yr);
+
+}  // namespace k7

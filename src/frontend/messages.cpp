@@ -1,0 +1,220 @@
+// Message writers (K7MSG family) and the number readers K7GF and K7RINT.
+#include "frontend/messages.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+namespace k7 {
+
+namespace {
+
+std::FILE* msg_stream(Context& c) {
+  std::FILE* f = c.io.file(c.io.msg_unit);
+  return f ? f : c.io.file(kUnitConsole);
+}
+
+void put(Context& c, std::string_view t, bool end_line) {
+  std::FILE* f = msg_stream(c);
+  std::string_view s = trimmed(t);
+  if (f) {
+    if (!s.empty()) std::fwrite(s.data(), 1, s.size(), f);
+    if (end_line) std::fputc('\n', f);
+    if (end_line && c.io.msg_unit == kUnitConsole) std::fflush(f);
+  }
+  c.io.msg_line_open = !end_line;
+}
+
+}  // namespace
+
+void K7MSG(Context& c, std::string_view t) { put(c, t, true); }
+
+void K7MSGP(Context& c, std::string_view t) { put(c, t, false); }
+
+void K7MSGR(Context& c, std::string_view t, float v) {
+  char field[64];
+  int n = std::snprintf(field, sizeof field, "%15.7G", static_cast<double>(v));
+  std::string line;
+  if (n < 0 || n > 15) {
+    line = "Conversion error";
+  } else {
+    line = std::string(trimmed(t));
+    line += ' ';
+    line += field;
+    if (line.size() > 80) line.resize(80);
+  }
+  K7MSG(c, line);
+}
+
+void K7MSGI(Context& c, std::string_view t, int32_t v) {
+  std::string line(trimmed(t).substr(0, 110));
+  line += ' ';
+  line += std::to_string(v);
+  if (line.size() > 127) line.resize(127);
+  K7MSG(c, line);
+}
+
+void debug_msg(Context& c, std::string_view t) {
+  if (c.run.DEBUGF) K7MSG(c, t);
+}
+
+bool parse_real(std::string_view s, float& value) {
+  // Blanks anywhere in the field read as nothing.
+  std::string t;
+  t.reserve(s.size());
+  for (char ch : s)
+    if (ch != ' ' && ch != '\0') t.push_back(ch);
+  if (t.empty()) {
+    value = 0.0f;
+    return true;
+  }
+  size_t i = 0;
+  bool neg = false;
+  if (t[i] == '+' || t[i] == '-') neg = t[i++] == '-';
+  std::string num;
+  size_t digits = 0;
+  while (i < t.size() && t[i] >= '0' && t[i] <= '9') num.push_back(t[i++]), ++digits;
+  if (i < t.size() && t[i] == '.') {
+    num.push_back(t[i++]);
+    while (i < t.size() && t[i] >= '0' && t[i] <= '9') num.push_back(t[i++]), ++digits;
+  }
+  if (digits == 0) {
+    // A lone sign or point, as Fortran reads it, is zero.
+    if (i == t.size() && (num == "." || num.empty())) {
+      value = 0.0f;
+      return true;
+    }
+    return false;
+  }
+  if (i < t.size() && (t[i] == 'E' || t[i] == 'e' || t[i] == 'D' || t[i] == 'd')) {
+    ++i;
+    std::string ex = "e";
+    if (i < t.size() && (t[i] == '+' || t[i] == '-')) ex.push_back(t[i++]);
+    size_t ed = 0;
+    while (i < t.size() && t[i] >= '0' && t[i] <= '9') ex.push_back(t[i++]), ++ed;
+    if (ed == 0) return false;
+    num += ex;
+  }
+  if (i != t.size()) return false;
+  float v = 0.0f;
+  auto r = std::from_chars(num.data(), num.data() + num.size(), v);
+  if (r.ec == std::errc::result_out_of_range) {
+    // Underflow reads as zero; overflow is not a number this program can use.
+    // (strtod is safe here: the program never changes the C locale.)
+    double d = std::strtod(num.c_str(), nullptr);
+    if (std::fabs(d) < 1.0) v = 0.0f;
+    else return false;
+  } else if (r.ec != std::errc() || r.ptr != num.data() + num.size()) {
+    return false;
+  }
+  if (!std::isfinite(v)) return false;
+  value = neg ? -v : v;
+  return true;
+}
+
+bool parse_int(std::string_view s, int32_t& value) {
+  std::string t;
+  for (char ch : s)
+    if (ch != ' ' && ch != '\0') t.push_back(ch);
+  if (t.empty()) {
+    value = 0;
+    return true;
+  }
+  size_t i = 0;
+  bool neg = false;
+  if (t[i] == '+' || t[i] == '-') neg = t[i++] == '-';
+  if (i == t.size()) {
+    value = 0;
+    return true;
+  }
+  int64_t v = 0;
+  for (; i < t.size(); ++i) {
+    if (t[i] < '0' || t[i] > '9') return false;
+    v = v * 10 + (t[i] - '0');
+    if (v > 2147483648LL) return false;
+  }
+  if (neg) v = -v;
+  if (v > 2147483647LL) return false;
+  value = static_cast<int32_t>(v);
+  return true;
+}
+
+void K7GF(Context& c, std::string_view t, int32_t n, int32_t& status, float& value) {
+  if (n <= 0 || n > 19) {
+    value = 0.0f;
+    status = 1;
+    K7MSG(c, "ERROR: K7GF Buffer length for read.");
+    return;
+  }
+  // The point and the exponent letter are looked for in the whole text.
+  size_t p = t.find('.');
+  size_t e = t.find('E');
+  if (e == std::string_view::npos) e = t.find('e');
+  const int64_t N = n;
+  std::string buf;
+  if (p == std::string_view::npos && e == std::string_view::npos) {
+    buf = std::string(sub(t, 1, N)) + ".0";
+  } else if (p == std::string_view::npos) {
+    const int64_t epos = static_cast<int64_t>(e) + 1;
+    buf = std::string(sub(t, 1, epos - 1)) + "." + std::string(sub(t, epos, N));
+  } else {
+    buf = std::string(sub(t, 1, N));
+  }
+  float v = 0.0f;
+  if (parse_real(buf, v)) {
+    status = 0;
+    value = v;
+    return;
+  }
+  status = 1;
+  K7MSG(c, "ERROR: K7GF Internal read. Buffer: ");
+  K7MSG(c, t);
+}
+
+void K7RINT(Context& c, std::string_view t, int32_t n, int32_t& status, int32_t& value) {
+  if (n > 9) {
+    K7MSG(c, "ERROR: Internal integer conversion.");
+    K7MSG(c, "Format statement exceeded.");
+    status = 2;
+    return;
+  }
+  int32_t v = 0;
+  if (parse_int(sub(t, 1, n), v)) {
+    status = 0;
+    value = v;
+    return;
+  }
+  status = 1;
+  K7MSG(c, "ERROR: Internal read - buffer: ");
+  K7MSG(c, t);
+}
+
+bool read_real(Context& c, std::string_view field, float& value) {
+  int32_t st = 0;
+  int32_t n = static_cast<int32_t>(field.size());
+  if (n > 19) {
+    // A long field with blanks around a short number still reads.
+    std::string_view f = field;
+    while (!f.empty() && f.front() == ' ') f.remove_prefix(1);
+    f = trimmed(f);
+    K7GF(c, f, static_cast<int32_t>(f.size()), st, value);
+    return st == 0;
+  }
+  K7GF(c, field, n, st, value);
+  return st == 0;
+}
+
+bool read_int(Context& c, std::string_view field, int32_t& value) {
+  int32_t st = 0;
+  std::string_view f = field;
+  if (f.size() > 9) {
+    while (!f.empty() && f.front() == ' ') f.remove_prefix(1);
+    f = trimmed(f);
+  }
+  K7RINT(c, f, static_cast<int32_t>(f.size()), st, value);
+  return st == 0;
+}
+
+}  // namespace k7

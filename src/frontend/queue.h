@@ -1,0 +1,18 @@
+// The queue of command files served with -Q.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "common/context.h"
+
+namespace k7 {
+
+// Takes the next command file from the queue file, rewriting the queue. Setting
+// lines in front of the '%' line are run as statements; then status is 1 and
+// the previous command file is named again, otherwise status is 3. Waits while
+// the queue is empty or busy. Returns an empty name only when the run is to end.
+std::string K7QUEU(Context& c, const std::string& queue_file, const std::string& previous,
+                   int32_t& status);
+
+}  // namespace k7

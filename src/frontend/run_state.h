@@ -1,0 +1,29 @@
+// Run-level state of the command front end: the template arguments, the
+// command file's directory, the debug flag, what the command line asked for,
+// and a request to stop the run with an exit status.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "common/text.h"
+
+namespace k7 {
+
+struct RunState {
+  Text<255> TARGS;      // template argument string
+  std::string INDIR;    // directory part of the command file name, with its final '/'
+  bool NEWFIL = true;   // a command file was opened from the queue
+  bool DEBUGF = false;  // debug mode
+  std::string infile;   // name of the open command file (empty: standard input)
+  std::string prevfile; // command file open before a queue switch
+  bool queue_mode = false;
+  std::string queue_file;
+  bool output_given = false;  // -F was on the command line
+  // Set when something asks the run to end; the driver stops at the next
+  // statement boundary and main returns this status.
+  std::optional<int> stop;
+};
+
+}  // namespace k7

@@ -1,0 +1,429 @@
+// The statements the interpreter carries out itself: NAME, STOP/EXIT, PAUSE,
+// FRAME, POINT, INSERT, DEBUG, VERSIO, STYLE, HIDE, GRID, XTYPE/YTYPE/ZTYPE,
+// the axis and LOAD/SCAN dispatch, the pen codes of MOVE/DRAW/MOVER/DRAWR, and
+// the transform statements handed to the plot primitives.
+#include "frontend/statements.h"
+
+#include <cstdio>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "data/load.h"
+#include "devices/output.h"
+#include "devices/page.h"
+#include "frontend/driver.h"
+#include "frontend/interpreter.h"
+#include "frontend/messages.h"
+#include "graphics/pens.h"
+#include "graphics/primitives.h"
+
+namespace k7 {
+
+namespace {
+
+AxisState& axis_state(Context& c, AxisId a) {
+  switch (a) {
+  case kAxisY:
+    return c.st.Y;
+  case kAxisZ:
+    return c.st.Z;
+  default:
+    return c.st.X;
+  }
+}
+
+bool is_3d_style(int32_t style) { return style == 3 || style == 6; }
+
+// Blank-trimmed on both sides: file names taken from statement text.
+std::string_view trim_both(std::string_view s) {
+  s = trimmed(s);
+  while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
+  return s;
+}
+
+// Opens a debug output file (created or emptied) and makes it the message unit.
+// On failure the message unit and whatever it held stay as they were.
+bool open_debug_file(Context& c, const std::string& path) {
+  if (path.empty()) return false;
+  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (fd < 0) return false;
+  std::FILE* f = ::fdopen(fd, "w");
+  if (!f) {
+    ::close(fd);
+    return false;
+  }
+  c.io.attach(kUnitErrorFile, f, path);
+  K7ERRU(c, kUnitErrorFile);
+  return true;
+}
+
+// Places a two-dimensional axis by its side word: X by its first word (TOP,
+// CENTER, BOTTOM), Y by its third (RIGHT, CENTER, LEFT). The side code follows
+// the word only while the axis's marker slot is blank (no explicit side code).
+void place_axis_2d(Context& c, AxisId axis) {
+  InterpState& st = c.st;
+  if (axis == kAxisX) {
+    AxisState& a = st.X;
+    const bool marked = !a.SIDEW[2].blank();
+    int32_t side = -1;
+    if (a.SIDEW[0] == "BOTTOM") {
+      a.ORGX = 0.0f, a.ORGY = 0.0f, side = 0;
+    } else if (a.SIDEW[0] == "TOP") {
+      a.ORGX = 0.0f, a.ORGY = st.YLEN, side = 1;
+    } else if (a.SIDEW[0] == "CENTER") {
+      a.ORGX = 0.0f, a.ORGY = st.YLEN / 2.0f, side = 0;
+    }
+    if (side >= 0 && !marked) a.SIDE = side;
+  } else if (axis == kAxisY) {
+    AxisState& a = st.Y;
+    const bool marked = !a.SIDEW[1].blank();
+    int32_t side = -1;
+    if (a.SIDEW[2] == "LEFT") {
+      a.ORGX = 0.0f, a.ORGY = 0.0f, side = 3;
+    } else if (a.SIDEW[2] == "RIGHT") {
+      a.ORGX = st.XLEN, a.ORGY = 0.0f, side = 2;
+    } else if (a.SIDEW[2] == "CENTER") {
+      a.ORGX = st.XLEN / 2.0f, a.ORGY = 0.0f, side = 2;
+    }
+    if (side >= 0 && !marked) a.SIDE = side;
+  }
+}
+
+}  // namespace
+
+void K7DBGL(Context& c, int32_t level) { c.dev.IDEBUG = level; }
+
+void stmt_name(Context& c, Text<255>&, int32_t) {
+  K7INIT(c, 0);
+  K7PLOT(c, 2.0f, 1.5f, -3);
+  c.st.reset_for_name();
+}
+
+void stmt_stop(Context& c, Text<255>&, int32_t) {
+  K7ENDP(c, c.st.IPAUSE);
+  c.request_stop(0);
+}
+
+void stmt_pause(Context& c, Text<255>& buf, int32_t kw) {
+  K7ENDP(c, c.st.IPAUSE);
+  if (c.stopping()) return;
+  stmt_name(c, buf, kw);
+}
+
+void draw_frame(Context& c) {
+  if (is_3d_style(c.st.STYLE)) {
+    debug_msg(c, "Frame the 3-d axis system.");
+    draw_frame_3d(c);
+    return;
+  }
+  debug_msg(c, "Frame the 2-d axis system.");
+  const float xl = c.st.XLEN, yl = c.st.YLEN;
+  K7PLOT(c, xl, 0.0f, 3);
+  K7PLOT(c, xl, yl, 2);
+  K7PLOT(c, 0.0f, yl, 2);
+  K7PLOT(c, 0.0f, 0.0f, 2);
+  K7PLOT(c, xl, 0.0f, 2);
+}
+
+void stmt_frame(Context& c, Text<255>&, int32_t) {
+  // The pen in force is remembered for a postponed frame too, so that it is
+  // drawn in the colour of its own statement.
+  c.st.FRAMEPEN = c.st.PENCOL;
+  if (is_3d_style(c.st.STYLE) && !c.st.GRID3D) {
+    c.st.FRAMEP = true;
+    return;
+  }
+  draw_frame(c);
+}
+
+void stmt_point(Context& c, Text<255>& buf, int32_t) {
+  char s = buf(1);
+  K7UPC(s);
+  if (s != 'L' && s != 'S' && s != 'B') {
+    K7MSG(c, "ERROR: Invalid POINT drawing style");
+    K7MSG(c, "Options: Lines - Points - Both");
+    s = 'B';
+  }
+  c.st.POINT = s;
+  if (c.run.DEBUGF) {
+    K7MSG(c, std::string("POINT drawing option set to: ") + s);
+    K7MSG(c, "L = Lines  S = Symbols  B = Both");
+  }
+}
+
+void stmt_insert(Context& c, Text<255>& buf, int32_t) { K7OUT(c, buf.view(), buf.len()); }
+
+void stmt_debug(Context& c, Text<255>& buf, int32_t) {
+  const std::string w = upper(sub(buf.view(), 1, 3));
+  int32_t level = 1;
+  if (w == "OFF") {
+    c.run.DEBUGF = false;
+    K7DBGL(c, 0);
+    return;
+  }
+  if (w.compare(0, 2, "ON") == 0 || w[0] == ' ') {
+    level = 1;
+  } else if (w[0] >= '1' && w[0] <= '3') {
+    level = w[0] - '0';
+  } else {
+    if (!open_debug_file(c, std::string(trim_both(buf.view()))))
+      K7MSG(c, " Could not open error output file.");
+  }
+  c.run.DEBUGF = true;
+  K7DBGL(c, level);
+}
+
+void stmt_version(Context& c, Text<255>&, int32_t) { K7MSG(c, "xqos2 version 2.90"); }
+
+void style_grid_size(Context& c, std::string_view arg, int32_t p, bool limit) {
+  const int32_t len = K7LEN(arg);
+  int32_t sep = 0;
+  for (int32_t k = p; k <= len; ++k) {
+    if (at(arg, k) == ',' || at(arg, k) == 'x') {
+      sep = k;
+      break;
+    }
+  }
+  // Reads one size over its whole field; a size below 2 or unreadable sets
+  // both sizes back to 64.
+  auto read_size = [&](int32_t from, int32_t to, int32_t& target) {
+    int32_t v = 0, status = 0;
+    const std::string_view field = sub(arg, from, to);
+    K7RINT(c, field, static_cast<int32_t>(field.size()), status, v);
+    if (status != 0 || v < 2) {
+      K7MSG(c, "ERROR: Invalid grid size");
+      c.st.NX = 64;
+      c.st.NY = 64;
+      return;
+    }
+    target = v;
+  };
+  if (sep != 0) {
+    read_size(p, sep - 1, c.st.NX);
+    read_size(sep + 1, len, c.st.NY);
+  } else {
+    int32_t ny = 0;
+    bool good = true;
+    {
+      int32_t status = 0;
+      const std::string_view field = sub(arg, p, len);
+      K7RINT(c, field, static_cast<int32_t>(field.size()), status, ny);
+      good = status == 0 && ny >= 2;
+    }
+    if (good) {
+      c.st.NX = c.st.NY = ny;
+    } else {
+      K7MSG(c, "ERROR: Invalid grid size");
+      c.st.NX = c.st.NY = 64;
+    }
+  }
+  if (limit && static_cast<int64_t>(c.st.NX) * c.st.NY > 16384) {
+    K7MSG(c, "ERROR: Maximum grid size exceeded.");
+    c.st.NX = c.st.NY = 128;
+  }
+  if (c.run.DEBUGF) {
+    K7MSGR(c, "X-direction grid size: ", static_cast<float>(c.st.NX));
+    K7MSGR(c, "Y-direction grid size: ", static_cast<float>(c.st.NY));
+  }
+}
+
+void stmt_style(Context& c, Text<255>& buf, int32_t) {
+  InterpState& st = c.st;
+  const std::string w = upper(sub(buf.view(), 1, 2));
+  const int32_t len = buf.len();
+  st.GRID3D = false;
+  if (w == "PI") {
+    st.STYLE = 1;
+  } else if (w[0] == '2') {
+    st.STYLE = 2;
+  } else if (w[0] == '3') {
+    st.STYLE = 3;
+    if (w[1] == 'W') {
+      st.IGRID3 = 1;
+      if (len > 2) {
+        style_grid_size(c, buf.view(), 4, true);
+        setup_3d_view(c);
+      }
+    } else {
+      st.IGRID3 = 0;
+      st.NX = st.NY = 64;
+      setup_3d_view(c);
+    }
+  } else if (w == "CY") {
+    st.STYLE = 6;
+    st.IGRID3 = 0;
+    st.NX = st.NY = 64;
+    setup_3d_view(c);
+    if (len > 7) {
+      style_grid_size(c, buf.view(), 9, false);
+      st.CGRID = true;
+    }
+  } else if (w[0] == 'C') {
+    st.STYLE = 4;
+    if (len > 7) {
+      style_grid_size(c, buf.view(), 9, false);
+      st.CGRID = true;
+    }
+  } else if (w == "PO") {
+    st.STYLE = 5;
+    st.X.TYPE = "RAD";
+  } else {
+    K7MSG(c, "ERROR: Unknown plot style.");
+    st.STYLE = 2;
+  }
+}
+
+void stmt_hide(Context& c, Text<255>& buf, int32_t) {
+  c.st.IHIDE = upper(sub(buf.view(), 1, 3)) == "OFF" ? 1 : 0;
+  c.st.STYLE = 3;
+}
+
+void stmt_type(Context& c, Text<255>& buf, int32_t kw) {
+  const std::string t = upper(sub(buf.view(), 1, 3));
+  AxisState& a = axis_state(c, kw == kwXTYPE ? kAxisX : kw == kwYTYPE ? kAxisY : kAxisZ);
+  a.TYPE = t;
+  if (kw == kwZTYPE && a.TYPE == "BAR") K7MSG(c, "Z-BAR not supported: using impulses");
+}
+
+void stmt_grid(Context& c, Text<255>& buf, int32_t) {
+  char g = buf(1);
+  K7UPC(g);
+  buf.set(1, g);
+  InterpState& st = c.st;
+  if (st.STYLE == 3) {
+    K7MSG(c, "3d grid not supported.");
+    return;
+  }
+  if (st.STYLE == 5) {
+    debug_msg(c, "Draw polar plot grid.");
+    if (st.Y.TYPE == "LIN") {
+      if (st.Y.AUTO) {
+        st.PGRIDP = true;
+        st.GRIDPEN[2] = st.PENCOL;
+        st.GRIDLT[2] = st.LTYPE;
+      } else {
+        draw_polar_grid(c);
+      }
+    } else if (st.Y.TYPE == "LOG") {
+      K7MSG(c, "ERROR: Log style polar grid not supported.");
+    } else {
+      K7MSG(c, "ERROR: Unknown polar plot grid style.");
+    }
+    return;
+  }
+  const AxisId axes[2] = {kAxisX, kAxisY};
+  const char letters[2] = {'X', 'Y'};
+  bool* postponed[2] = {&st.XGRIDP, &st.YGRIDP};
+  for (int i = 0; i < 2; ++i) {
+    if (g != letters[i] && g != ' ') continue;
+    if (axis_state(c, axes[i]).AUTO) {
+      *postponed[i] = true;
+      st.GRIDPEN[i] = st.PENCOL;
+      st.GRIDLT[i] = st.LTYPE;
+    } else {
+      draw_axis_grid(c, axes[i], st.LTYPE);
+    }
+  }
+}
+
+void stmt_axis(Context& c, Text<255>& buf, int32_t kw) {
+  InterpState& st = c.st;
+  const AxisId axis = kw == kwXAXIS ? kAxisX
+                      : kw == kwYAXIS ? kAxisY
+                      : kw == kwZAXIS ? kAxisZ
+                                      : kAxisR;
+  if (axis == kAxisZ && st.STYLE != 6) st.STYLE = 3;
+  // The polar axis works on the X and Y fields; its remembered pen and window
+  // go with the Y axis.
+  AxisState& a = axis_state(c, axis == kAxisR ? kAxisY : axis);
+  if (is_3d_style(st.STYLE) && st.GRID3D) {
+    place_axis_3d(c, axis);
+    axis_statement_handler(c, buf, axis, true);
+  } else if (is_3d_style(st.STYLE)) {
+    axis_statement_handler(c, buf, axis, false);
+    a.POSTP = true;
+  } else {
+    place_axis_2d(c, axis);
+    if (axis == kAxisX) st.X.LENGTH = st.XLEN;
+    if (axis == kAxisY) st.Y.LENGTH = st.YLEN;
+    axis_statement_handler(c, buf, axis, true);
+  }
+  a.PEN = st.PENCOL;
+  if (a.AUTO || a.POSTP) a.WBOX = st.WBOX;
+}
+
+void draw_postponed(Context& c) {
+  InterpState& st = c.st;
+  draw_postponed_axes(c);
+  // The frame and grids are drawn in the pen of their own statements, then the
+  // pen in force is taken up again.
+  auto in_pen = [&](int32_t pen, auto&& draw) {
+    if (pen != st.PENCOL) K7SETP(c, pen);
+    draw();
+    if (pen != st.PENCOL) K7SETP(c, st.PENCOL);
+  };
+  if (st.FRAMEP) {
+    debug_msg(c, "Drawing delayed frame");
+    st.FRAMEP = false;
+    in_pen(st.FRAMEPEN, [&] { draw_frame(c); });
+  }
+  if (st.XGRIDP) {
+    debug_msg(c, "Drawing delayed x-grid.");
+    st.XGRIDP = false;
+    in_pen(st.GRIDPEN[0], [&] { draw_axis_grid(c, kAxisX, st.GRIDLT[0]); });
+  }
+  if (st.YGRIDP) {
+    debug_msg(c, "Drawing delayed y-grid.");
+    st.YGRIDP = false;
+    in_pen(st.GRIDPEN[1], [&] { draw_axis_grid(c, kAxisY, st.GRIDLT[1]); });
+  }
+  if (st.PGRIDP) {
+    debug_msg(c, "Drawing delayed polar-grid.");
+    st.PGRIDP = false;
+    in_pen(st.GRIDPEN[2], [&] { draw_polar_grid(c); });
+  }
+}
+
+void stmt_load(Context& c, Text<255>& buf, int32_t) {
+  int32_t status = 0;
+  K7LOAD(c, buf.view(), true, true, false, status);
+  if (status != 0 || c.stopping()) return;
+  draw_postponed(c);
+  if (c.stopping()) return;
+  K7LOAD(c, buf.view(), false, false, true, status);
+  if (status == 0 && c.st.ICOORD == 1) K7OFFS(c, 0.0f, 1.0f, 0.0f, 1.0f);
+}
+
+void stmt_scan(Context& c, Text<255>& buf, int32_t) {
+  int32_t status = 0;
+  K7LOAD(c, buf.view(), true, false, false, status);
+}
+
+int32_t move_draw_pen_code(const Context& c, int32_t kw) {
+  const bool move = kw == kwMOVE || kw == kwMOVER;
+  if (c.st.ICOORD == 1) return move ? 3 : 2;
+  return move ? 13 : 12;
+}
+
+void stmt_move_draw(Context& c, Text<255>& buf, int32_t kw) {
+  move_draw_handler(c, buf, kw, move_draw_pen_code(c, kw));
+}
+
+void stmt_transform(Context& c, Text<255>& buf, int32_t kw) {
+  switch (kw) {
+  case kwOFFSET:
+    stmt_offset(c, buf.view());
+    break;
+  case kwROTATE:
+    stmt_rotate(c, buf.view());
+    break;
+  case kwLANDSC:
+    stmt_landsc(c);
+    break;
+  default:
+    stmt_portra(c);
+    break;
+  }
+}
+
+}  // namespace k7

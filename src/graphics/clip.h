@@ -1,0 +1,23 @@
+// The clip window and the inset: setting them, clipping each segment to the
+// window, cutting it around the inset and handing the visible pieces to the
+// current device.
+#pragma once
+
+#include <cstdint>
+
+#include "common/context.h"
+
+namespace k7 {
+
+// Window modes: 0 off (whole page), 1 inches from the origin, 10 data units.
+void K7WIND(Context& c, float x1, float y1, float x2, float y2, int32_t mode);
+void K7INST(Context& c, float x1, float y1, float x2, float y2, int32_t mode);
+// Clips a segment in plotter units and draws what remains.
+void K7GL(Context& c, int32_t ix1, int32_t iy1, int32_t ix2, int32_t iy2);
+// Draws an already clipped segment through the device's driver.
+void K7GLV2(Context& c, int32_t ix1, int32_t iy1, int32_t ix2, int32_t iy2);
+// Crossing of segment A with segment B; coordinates near zero are set to 0 in place.
+void K7XSEG(float& ax1, float& ay1, float& ax2, float& ay2, float& bx1, float& by1, float& bx2,
+            float& by2, float& x, float& y, bool& found);
+
+}  // namespace k7

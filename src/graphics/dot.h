@@ -1,0 +1,15 @@
+// The dot routine: every dot drawn in software reaches the device here, after
+// the window and inset tests; and the span routine for solid horizontal lines.
+#pragma once
+
+#include <cstdint>
+
+#include "common/context.h"
+
+namespace k7 {
+
+void K7DOT(Context& c, int32_t ix, int32_t iy);
+// Dots x1..x2 of row y, thickened by LHALFW rows on each side.
+void K7SPAN(Context& c, int32_t x1, int32_t x2, int32_t y);
+
+}  // namespace k7

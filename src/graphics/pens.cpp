@@ -1,0 +1,197 @@
+// Pens, line types and colours: K7LTYP, K7LWID, K7COLR, K7SETP and K7SETC,
+// and the software drawing of a segment as a run of dots with the current
+// dash pattern and width.
+#include "common/numeric.h"
+#include "graphics/pens.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "devices/device_table.h"
+#include "devices/output.h"
+#include "frontend/messages.h"
+#include "graphics/dot.h"
+
+namespace k7 {
+
+namespace {
+
+// Dash patterns: rows 4..7 fine (10 cells a period), 11..14 coarse (5 cells).
+constexpr int16_t kLinePat[14][10] = {
+    {1, 0, 0, 0, 0, 0, 0, 0, 0, 0}, {1, 1, 1, 1, 1, 0, 0, 0, 0, 0},
+    {1, 1, 1, 1, 1, 1, 1, 1, 0, 0}, {1, 1, 1, 1, 1, 0, 0, 1, 0, 0},
+    {1, 1, 1, 1, 0, 0, 1, 1, 0, 0}, {1, 1, 1, 0, 1, 1, 0, 1, 1, 0},
+    {1, 1, 1, 1, 1, 1, 1, 1, 1, 1}, {1, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+    {1, 1, 0, 0, 0, 0, 0, 0, 0, 0}, {1, 1, 1, 1, 0, 0, 0, 0, 0, 0},
+    {1, 1, 0, 1, 0, 0, 0, 0, 0, 0}, {1, 1, 0, 1, 0, 0, 0, 0, 0, 0},
+    {1, 1, 0, 1, 0, 0, 0, 0, 0, 0}, {1, 1, 1, 1, 1, 0, 0, 0, 0, 0},
+};
+
+constexpr std::string_view kColourNames[17] = {
+    "XOR",     "BACKGROUND", "BLUE",     "GREEN",      "CYAN",      "RED",
+    "MAGENTA", "BROWN",      "WHITE",    "GRAY",       "LIGHTBLUE", "LIGHTGREEN",
+    "LIGHTCYAN", "LIGHTRED", "LIGHTMAGEN", "YELLOW",   "BLACK",
+};
+
+// Gray level of the PostScript device from the colour value in hundredths:
+// "0.0", "1.0", or "0." and two digits with a trailing zero dropped. Built
+// from the integer, since dividing in single precision misses some values.
+std::string gray_text(int32_t v) {
+  if (v == 0) return "0.0";
+  if (v == 100) return "1.0";
+  std::string s = "0.";
+  s.push_back(static_cast<char>('0' + v / 10));
+  if (v % 10 != 0) s.push_back(static_cast<char>('0' + v % 10));
+  return s;
+}
+
+// One dot of a software line, widened across the line by LHALFW on each side.
+void wide_dot(Context& c, int32_t x, int32_t y, bool steep) {
+  const int32_t h = c.dev.LHALFW;
+  if (h <= 0) return K7DOT(c, x, y);
+  for (int32_t k = -h; k <= h; ++k) {
+    if (steep) K7DOT(c, x + k, y);
+    else K7DOT(c, x, y + k);
+  }
+}
+
+}  // namespace
+
+void K7LTYP(Context& c, int32_t lt, float plen) {
+  if (plen <= 0.0f) {
+    if (plen < 0.0f) K7MSG(c, "Error: Negative pattern length.");
+    c.dev.PATLEN = 0.4851f;
+  } else {
+    c.dev.PATLEN = plen;
+  }
+  if (lt < 0 || lt > 7) {
+    K7MSG(c, "Error: Invalid line pattern.");
+    c.dev.LTYPE = 7;
+  } else {
+    c.dev.LTYPE = lt;
+  }
+  const DeviceDriver& d = device_driver(c.dev.IDEV);
+  if (d.line_type) d.line_type(c);
+}
+
+void K7LWID(Context& c, float& w) {
+  w = w * c.dev.XPU;
+  w = w - 1.0f;
+  const int32_t h = to_i32(w / 2.0f);
+  c.dev.LHALFW = h > 0 ? h : 0;
+  if (c.dev.IDEV == kDevPost) {
+    const std::string n = std::to_string(2 * c.dev.LHALFW + 1);
+    if (n.size() <= 3) K7OUT(c, n + " setlinewidth");
+  }
+}
+
+void K7COLR(std::string_view name, int32_t& icol) {
+  Text<10> key(name.substr(0, std::min<size_t>(name.size(), 10)));
+  for (int32_t i = 0; i < 17; ++i) {
+    if (key.view() == Text<10>(kColourNames[i]).view()) {
+      icol = i - 1;
+      return;
+    }
+  }
+  icol = -99;
+}
+
+void K7SETP(Context& c, int32_t icol) {
+  if (icol < -1 || icol > 15) {
+    K7MSGI(c, "K7SETP Color value out of range: ", icol);
+    icol = 1;
+  }
+  c.dev.ICOLOR = c.col[icol];
+  if (c.dev.IDEV == kDevPost) {
+    if (c.dev.ICOLOR < 0 || c.dev.ICOLOR > 100) {
+      K7MSG(c, "Invalid postscript gray scale.");
+      return;
+    }
+    K7OUT(c, gray_text(c.dev.ICOLOR) + " setgray");
+    return;
+  }
+  if (c.dev.IDEV == kDevTek) {
+    const char esc[2] = {'\x1b', c.dev.ICOLOR == 0 ? '\x10' : '\x01'};
+    K7OUT(c, std::string_view(esc, 2), 2);
+    return;
+  }
+  const DeviceDriver& d = device_driver(c.dev.IDEV);
+  if (d.pen) d.pen(c, c.dev.ICOLOR);
+}
+
+void K7SETC(Context& c, int32_t icol, int32_t value) {
+  if (icol < -1 || icol > 15) return;  // outside the map: nothing to store
+  c.col[icol] = value;
+}
+
+void draw_software_line(Context& c, int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
+  const int32_t lt = c.dev.LTYPE;
+  const bool vertical = x1 == x2;
+  // Solid horizontal lines go as spans, limited to the window and cut at the inset.
+  if (lt >= 7 && y1 == y2) {
+    int32_t lo = std::min(x1, x2) - c.dev.LHALFW, hi = std::max(x1, x2) + c.dev.LHALFW;
+    lo = std::max(lo, c.dev.WXMIN);
+    hi = std::min(hi, c.dev.WXMAX);
+    // K7SPAN thickens the row itself; the dots check the inset again.
+    const int32_t y = y1;
+    if (c.dev.INSET && y >= c.dev.IYMIN && y <= c.dev.IYMAX) {
+      K7SPAN(c, lo, std::min(hi, c.dev.IXMIN - 1), y);
+      K7SPAN(c, std::max(lo, c.dev.IXMAX + 1), hi, y);
+    } else {
+      K7SPAN(c, lo, hi, y);
+    }
+    return;
+  }
+  const float pl = c.plot.SCALE * c.dev.PATLEN * (vertical ? c.dev.YPU : c.dev.XPU);
+  int32_t period = 0, drawn = 0, cells = 10, row = 0;
+  if (lt >= 1 && lt <= 3) {
+    period = std::max(to_i32(pl), 2);
+    drawn = lt == 1 ? 1 : lt == 2 ? to_i32(pl / 2.0f) : to_i32(0.75f * pl);
+    drawn = std::max(drawn, 1);
+  } else {
+    const int32_t n = to_i32(0.1f * pl);
+    if (n >= 2) {
+      period = n;
+      row = lt;
+    } else {
+      period = n == 1 ? 3 : 1;
+      cells = 5;
+      row = lt + 7;
+    }
+  }
+  const int16_t* pat = kLinePat[std::clamp(row, 1, 14) - 1];
+  int32_t cell = 0, count = 0;
+  auto step = [&]() {
+    ++count;
+    bool on = lt <= 3 ? count <= drawn : pat[cell] == 1;
+    if (count >= period) {
+      cell = (cell + 1) % cells;
+      count = 0;
+    }
+    return on;
+  };
+  const int64_t dx = static_cast<int64_t>(x2) - x1, dy = static_cast<int64_t>(y2) - y1;
+  const bool steep = std::abs(dy) > std::abs(dx);
+  if (!steep) {
+    const float m = dx == 0 ? 0.0f : static_cast<float>(dy) / static_cast<float>(dx);
+    const float b = static_cast<float>(y1) - static_cast<float>(x1) * m;
+    const int32_t inc = x2 >= x1 ? 1 : -1;
+    for (int64_t x = x1;; x += inc) {
+      if (step()) wide_dot(c, static_cast<int32_t>(x), to_i32(m * static_cast<float>(x) + b), false);
+      if (x == x2) break;
+    }
+  } else {
+    const float m = static_cast<float>(dx) / static_cast<float>(dy);
+    const float b = static_cast<float>(x1) - static_cast<float>(y1) * m;
+    const int32_t inc = y2 >= y1 ? 1 : -1;
+    for (int64_t y = y1;; y += inc) {
+      if (step()) wide_dot(c, to_i32(m * static_cast<float>(y) + b), static_cast<int32_t>(y), true);
+      if (y == y2) break;
+    }
+  }
+}
+
+}  // namespace k7

@@ -1,0 +1,27 @@
+// Pens, line types and colours: the attributes every segment carries, the
+// colour-name lookup and the software drawing of dashed and wide lines.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "common/context.h"
+
+namespace k7 {
+
+// Sets the line type (0..7) and the pattern length in inches (<= 0: 0.4851).
+void K7LTYP(Context& c, int32_t lt, float plen);
+// Sets the line width from w inches (w is overwritten with working values).
+void K7LWID(Context& c, float& w);
+// Colour number of a colour name (first 10 characters), -99 when unknown.
+void K7COLR(std::string_view name, int32_t& icol);
+// Selects the pen colour icol (-1..15).
+void K7SETP(Context& c, int32_t icol);
+// Stores a device value in the colour map.
+void K7SETC(Context& c, int32_t icol, int32_t value);
+
+// Draws a clipped segment dot by dot with the current line type, pattern and
+// width (devices and line types the driver does not draw itself).
+void draw_software_line(Context& c, int32_t x1, int32_t y1, int32_t x2, int32_t y2);
+
+}  // namespace k7

@@ -1,0 +1,81 @@
+// K7CSIZ: a character size becomes the character cell of the current device.
+// Vector fonts, HP-GL (which also gets the plotter's own character size) and
+// PostScript scale the cell with the size; the other devices choose one of
+// the bitmapped font sizes 5, 8, 12 or 16 and its cell.
+#include "text/csize.h"
+
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+#include "common/numeric.h"
+#include "devices/device_table.h"
+#include "devices/hpgl.h"
+#include "frontend/messages.h"
+
+namespace k7 {
+
+namespace {
+
+std::string bitmap_name(const Context& c, int32_t size) {
+  return c.files.LIBDIR + std::string(c.fonts.BBASE.str()) + std::to_string(size) + ".k7f";
+}
+
+bool file_exists(const std::string& name) {
+  std::FILE* f = std::fopen(name.c_str(), "rbe");
+  if (!f) return false;
+  std::fclose(f);
+  return true;
+}
+
+} // namespace
+
+void K7CSIZ(Context& c, float size) {
+  c.plot.CSIZE = size;
+  const float s = c.plot.CSIZE * c.plot.SCALE;
+  DEVSTATE& d = c.dev;
+  if (d.IFONTK == 2 || d.IDEV == kDevHpgl) {
+    if (d.IFONTK != 2) hpgl_char_size(c, s * 0.074803f, s * 0.106299f);
+    d.ICELLW = to_i32(d.XPU * s * 0.112204f);
+    d.ICELLH = to_i32(d.YPU * s * 0.212598f);
+    return;
+  }
+  if (d.IDEV == kDevPost) {
+    d.ICELLW = to_i32(d.XPU * s * 0.1122f);
+    d.ICELLH = to_i32(d.YPU * s * 0.212f);
+    return;
+  }
+  const float z = static_cast<float>(d.IPGX + 1) * s * 0.0125f;
+  int32_t font = 5, kw = 5, kh = 8;
+  if (z >= 16.0f) {
+    const int32_t k = to_i32(std::round(z / 8.0f));
+    font = (k % 2 != 0) ? 8 : 16;
+    kw = 8 * k;
+    kh = 14 * k;
+    if (d.IDEBUG >= 2) K7MSGR(c, "ISIZE is: ", static_cast<float>(k));
+  } else if (z >= 12.0f) {
+    font = 12, kw = 12, kh = 20;
+  } else if (z >= 8.0f) {
+    font = 8, kw = 8, kh = 14;
+  }
+  std::string name = bitmap_name(c, font);
+  if (d.IDEBUG >= 2) {
+    K7MSG(c, "Bitmapped font is:");
+    K7MSG(c, name);
+  }
+  if (kw == d.ICELLW) return;
+  if (!file_exists(name)) {
+    K7MSG(c, "Font file not found: " + name);
+    c.fonts.BBASE = "Cour";
+    name = bitmap_name(c, font);
+    if (!file_exists(name)) {
+      K7MSG(c, "Substitution failed.");
+      return;
+    }
+  }
+  d.ICELLW = kw;
+  d.ICELLH = kh;
+  if (d.IDEBUG >= 2) K7MSGR(c, "IHPIX is now: ", static_cast<float>(d.ICELLW));
+}
+
+} // namespace k7

@@ -1,0 +1,252 @@
+// LOAD and SCAN: data sources, specifiers, reading into the point buffer and
+// scratch file, ranges across statements, and the statement's errors.
+#include "data/load.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "common/channels.h"
+#include "test_context.h"
+
+namespace k7 {
+namespace {
+
+// A context whose command file lives in a fresh directory.
+struct LoadFixture {
+  explicit LoadFixture(const std::string& stdin_text = {}) : t(stdin_text) {
+    t.c.run.INDIR = dir.path() + "/";
+  }
+  // Runs the read and autoscale phases, as the first call of a LOAD does.
+  int32_t load(std::string_view arg) {
+    int32_t status = -1;
+    K7LOAD(t.c, arg, true, true, false, status);
+    return status;
+  }
+  int32_t scan(std::string_view arg) {
+    int32_t status = -1;
+    K7LOAD(t.c, arg, true, false, false, status);
+    return status;
+  }
+  std::string numbers(int from, int to) const {
+    std::string s;
+    for (int i = from; i <= to; ++i)
+      s += std::to_string(i) + " " + std::to_string(2 * i) + "\n";
+    return s;
+  }
+  DataState& d() { return t.c.data; }
+  test::TempDir dir;
+  test::TestContext t;
+};
+
+bool has(const std::string& text, const std::string& part) {
+  return text.find(part) != std::string::npos;
+}
+
+TEST(K7LOAD, LogOfAColumnAutoscalesY) {
+  LoadFixture f;
+  f.dir.write("d.dat", "0 100\n1 0.01\n2 0\n3 -5\n");
+  f.t.c.run.DEBUGF = true;
+  f.t.c.st.Y.AUTO = true;
+  EXPECT_EQ(f.load("d.dat,x=#1,y=log(#2)"), 0);
+  EXPECT_EQ(f.d().NOFF, 4);
+  EXPECT_FLOAT_EQ(f.d().Y[0], 2.0f);
+  EXPECT_FLOAT_EQ(f.d().Y[1], -2.0f);
+  EXPECT_EQ(f.d().Y[3], 0.0f);
+  EXPECT_EQ(f.t.c.st.Y.MIN, -2.0f);
+  EXPECT_FLOAT_EQ(f.t.c.st.Y.SCALE, 0.8888889f);
+  const std::string m = f.t.messages();
+  for (const char* line : {"Matched: LOG(#?)\n", "Warning: Log(#)\n", "Point(s) are zero.\n",
+                           "Finished scanning data.\n", "Autoscaling y-axis.\n",
+                           "Picked scale factor:       0.8888889\n"})
+    EXPECT_TRUE(has(m, line)) << line << "\n" << m;
+  EXPECT_TRUE(has(m, "Total points: 4  File: " + f.dir.path() + "/d.dat\n")) << m;
+}
+
+TEST(K7LOAD, FileNamesAndOpenFailures) {
+  LoadFixture f;
+  f.dir.write("d.dat", "1 2\n3 4\n");
+  EXPECT_EQ(f.load(f.dir.file("d.dat")), 0); // absolute: used as it is
+  EXPECT_EQ(f.d().NOFF, 2);
+  EXPECT_EQ(f.load("nosuch.dat"), 1);
+  EXPECT_EQ(f.t.messages(), "ERROR opening file:\n" + f.dir.file("nosuch.dat") + "\n");
+
+  LoadFixture g;
+  std::filesystem::create_directory(g.dir.file("sub"));
+  EXPECT_EQ(g.load("sub,x=#1"), 1);
+  EXPECT_TRUE(has(g.t.messages(), "ERROR opening file:\n")) << g.t.messages();
+}
+
+TEST(K7LOAD, SpecifierErrorsIgnoreTheStatementWithStatusTwo) {
+  struct Case {
+    const char* arg;
+    const char* key;
+  } cases[] = {{"d.dat,x=#a", "X="},
+               {"d.dat,y=#0", "Y="},
+               {"d.dat,y=#10", "Y="},
+               {"d.dat,x=#1,y=abc", "Y="},
+               {"x=#,y=#2", "X="}};
+  for (const Case& k : cases) {
+    LoadFixture f;
+    f.dir.write("d.dat", "1 2\n");
+    f.t.c.st.X.MIN = 5.0f;
+    f.t.c.st.X.AUTO = true;
+    EXPECT_EQ(f.load(k.arg), 2) << k.arg;
+    const std::string m = f.t.messages();
+    EXPECT_TRUE(has(m, std::string("ERROR: Syntax in LOAD specifier for: ") + k.key + "\n"))
+        << k.arg << "\n"
+        << m;
+    EXPECT_TRUE(has(m, "ERROR: Improper LOAD syntax.\nBAD BUFFER:\n")) << m;
+    EXPECT_TRUE(has(m, "\nLOAD:filename,s=#1,c=#2,a=#3\n")) << m;
+    EXPECT_EQ(f.t.c.st.X.MIN, 5.0f);
+    EXPECT_EQ(f.d().NOFF, 0);
+  }
+}
+
+TEST(K7LOAD, SpecifierColumnsConstantsAndDefaults) {
+  LoadFixture f;
+  f.dir.write("d.dat", "1 2 3 4 5\n6 7 8 9 10\n");
+  // X= is found inside SX= when SX= comes first.
+  EXPECT_EQ(f.load("d.dat,sx=#4,x=#1"), 0);
+  EXPECT_EQ(f.d().X[0], 4.0f);
+  EXPECT_TRUE(f.d().XERR);
+  EXPECT_EQ(f.load("d.dat,x=#1,sx=#4"), 0);
+  EXPECT_EQ(f.d().X[0], 1.0f);
+  EXPECT_EQ(f.d().SX[1], 9.0f);
+  // Y alone: X counts the points, one column is read per point.
+  EXPECT_EQ(f.load("d.dat,y=#1"), 0);
+  EXPECT_EQ(f.d().X[1], 2.0f);
+  EXPECT_EQ(f.d().Y[1], 6.0f);
+  // A constant of five characters sets the array; "5" is too short to act.
+  EXPECT_EQ(f.load("d.dat,x=5.000,y=5"), 0);
+  EXPECT_EQ(f.d().X[1], 5.0f);
+  EXPECT_EQ(f.d().Y[1], 2.0f);
+  EXPECT_EQ(f.load("d.dat,x=#1*2.5"), 0);
+  EXPECT_EQ(f.d().X[1], 15.0f);
+}
+
+TEST(K7LOAD, ReadErrorsKeepWhatWasReadOrReportNoData) {
+  LoadFixture f;
+  f.dir.write("bad.dat", "1 2\n3 1e400\n5 6\n");
+  f.dir.write("text.dat", "x y\n1 2\n");
+  f.dir.write("empty.dat", "");
+  EXPECT_EQ(f.load("bad.dat"), 0);
+  EXPECT_EQ(f.d().NOFF, 1);
+  EXPECT_EQ(f.t.messages(), "ERROR: Reading data point.\nWill use the values read so far.\n");
+  EXPECT_EQ(f.load("text.dat"), 2);
+  EXPECT_TRUE(has(f.t.messages(), "NO data values!\n"));
+  EXPECT_EQ(f.load("empty.dat"), 0);
+  EXPECT_EQ(f.d().NOFF, 0);
+}
+
+TEST(K7LOAD, InlineDataEndAtTheFirstTextLineWhichIsConsumed) {
+  LoadFixture f("0 0\n10 9.3\nend\nNEXT:\n");
+  f.t.c.st.X.AUTO = f.t.c.st.Y.AUTO = true;
+  EXPECT_EQ(f.load(""), 0);
+  EXPECT_EQ(f.d().NOFF, 2);
+  EXPECT_FALSE(f.d().EOFIN);
+  EXPECT_EQ(f.t.c.st.X.MIN, 0.0f);
+  EXPECT_FLOAT_EQ(f.t.c.st.X.SCALE, 1.538462f);
+  EXPECT_EQ(f.t.c.st.Y.MIN, 0.0f);
+  EXPECT_FLOAT_EQ(f.t.c.st.Y.SCALE, 2.222222f);
+  std::string next;
+  ASSERT_TRUE(read_line(f.t.c.io.file(f.t.c.io.INCHAN), next, 255));
+  EXPECT_EQ(next, "NEXT:");
+}
+
+TEST(K7LOAD, ScratchFileOpensOnlyForThePoint2049) {
+  for (int n : {2048, 2049, 5000}) {
+    LoadFixture f;
+    f.dir.write("d.dat", f.numbers(1, n));
+    f.t.c.run.DEBUGF = true;
+    EXPECT_EQ(f.load("d.dat"), 0);
+    EXPECT_EQ(f.d().NOFF, n);
+    EXPECT_EQ(f.d().scratch.is_open(), n > 2048) << n;
+    EXPECT_EQ(has(f.t.messages(), "Buffer exceeded - opened scratch file.\n"), n > 2048) << n;
+    if (n <= 2048) continue;
+    // The scratch file holds every point in order, the last block included.
+    ASSERT_TRUE(f.d().scratch.rewind());
+    int32_t seen = 0;
+    for (int32_t left = n; left > 0;) {
+      const int32_t b = left < kBlock ? left : kBlock;
+      ASSERT_TRUE(f.d().scratch.read(f.d().A, b));
+      for (int32_t i = 0; i < b; ++i) {
+        ASSERT_EQ(f.d().X[i], static_cast<float>(seen + i + 1));
+        ASSERT_EQ(f.d().Y[i], static_cast<float>(2 * (seen + i + 1)));
+      }
+      seen += b;
+      left -= b;
+    }
+  }
+}
+
+TEST(K7LOAD, ScansAndALoadMakeOneRangeAndNoScratchFileSurvivesAScan) {
+  LoadFixture f;
+  f.dir.write("a.dat", "0 0\n4 1\n");
+  f.dir.write("b.dat", f.numbers(0, 2999)); // X 0..2999, uses the scratch file
+  f.dir.write("c.dat", "0 0\n2 1\n");
+  f.t.c.st.X.AUTO = true;
+  f.t.c.st.Y.AUTO = true;
+  EXPECT_EQ(f.scan("a.dat"), 0);
+  EXPECT_EQ(f.scan("b.dat"), 0);
+  EXPECT_FALSE(f.d().scratch.is_open());
+  EXPECT_EQ(f.load("c.dat"), 0);
+  EXPECT_FALSE(f.d().scratch.is_open());
+  EXPECT_EQ(f.d().NOFF, 2);
+  EXPECT_EQ(f.d().X[1], 2.0f);
+  EXPECT_EQ(f.t.c.st.X.MIN, 0.0f);
+  // 0..2999: step 500, the round 3000 leaves less than a tenth empty.
+  EXPECT_FLOAT_EQ(f.t.c.st.X.MIN + f.t.c.st.X.SCALE * 6.5f, 3000.0f);
+  // The ranges start afresh for the next LOAD.
+  EXPECT_EQ(f.d().R[kX].LOW, kRangeLow);
+}
+
+TEST(K7LOAD, PiePolarAndGridOrderedStyles) {
+  LoadFixture f;
+  f.dir.write("pie.dat", "10 2.7\n20 -1.5\n");
+  f.t.c.st.STYLE = 1;
+  EXPECT_EQ(f.load("pie.dat,s=#1,c=#2"), 0);
+  EXPECT_EQ(f.d().X[1], 20.0f);
+  EXPECT_EQ(f.d().SX[0], 2.0f);
+  EXPECT_EQ(f.d().SX[1], -1.0f);
+  EXPECT_EQ(f.d().SY[1], 0.0f);
+  EXPECT_FALSE(f.d().XERR);
+
+  f.dir.write("polar.dat", "0 1\n1.5707964 2\n");
+  f.t.c.st.STYLE = 5;
+  EXPECT_EQ(f.load("polar.dat"), 0);
+  EXPECT_NEAR(f.d().X[0], 1.0f, 1e-6f);
+  EXPECT_NEAR(f.d().Y[0], 0.0f, 1e-6f);
+  EXPECT_NEAR(f.d().X[1], 0.0f, 1e-6f);
+  EXPECT_NEAR(f.d().Y[1], 2.0f, 1e-6f);
+
+  // Contour data given a grid size: missing X and Y count through the grid.
+  f.dir.write("z.dat", "5\n6\n7\n8\n9\n");
+  f.t.c.st.STYLE = 4;
+  f.t.c.st.CGRID = true;
+  f.t.c.st.NX = 2;
+  f.t.c.st.NY = 3;
+  EXPECT_EQ(f.load("z.dat,z=#1"), 0);
+  EXPECT_EQ(f.d().X[2], 1.0f);
+  EXPECT_EQ(f.d().Y[2], 3.0f);
+  EXPECT_EQ(f.d().Y[3], 1.0f);
+  EXPECT_EQ(f.d().Z[4], 9.0f);
+}
+
+TEST(K7LOAD, ContourGridShapeFromTheOrderOfThePoints) {
+  // Y runs fastest: X stays 1 for three points, then 2, then 3.
+  LoadFixture f;
+  std::string s;
+  for (int x = 1; x <= 4; ++x)
+    for (int y = 1; y <= 3; ++y)
+      s += std::to_string(x) + " " + std::to_string(y) + " 0\n";
+  f.dir.write("g.dat", s);
+  f.t.c.st.STYLE = 4;
+  EXPECT_EQ(f.load("g.dat"), 0);
+  EXPECT_EQ(f.t.c.st.NX, 4);
+  EXPECT_EQ(f.t.c.st.NY, 3);
+}
+
+} // namespace
+} // namespace k7

@@ -1,0 +1,107 @@
+// Free-format data reading: number tokens and points from lines.
+#include "data/reader.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+namespace k7 {
+namespace {
+
+TEST(ParseDataReal, AcceptsTheStatementNumberGrammar) {
+  struct Case {
+    const char* token;
+    float value;
+  } good[] = {{"1", 1.0f},        {"-2.5", -2.5f},  {"+3", 3.0f},      {".5", 0.5f},
+              {"5.", 5.0f},       {"1e3", 1000.0f}, {"1.5D2", 150.0f}, {"2d-1", 0.2f},
+              {"1E+2", 100.0f},   {"1e-400", 0.0f}, {"-", 0.0f},       {".", 0.0f},
+              {"3.4e38", 3.4e38f}};
+  for (const Case& k : good) {
+    float v = -99.0f;
+    EXPECT_TRUE(parse_data_real(k.token, v)) << k.token;
+    EXPECT_FLOAT_EQ(v, k.value) << k.token;
+  }
+  float v = -99.0f;
+  ASSERT_TRUE(parse_data_real("-0", v));
+  EXPECT_TRUE(std::signbit(v));
+  for (const char* bad :
+       {"1e400", "nan", "inf", "-inf", "0x10", "1e", "1.2.3", "abc", "1-2", "e5", "3*1.5", "1/"}) {
+    float w = 7.0f;
+    EXPECT_FALSE(parse_data_real(bad, w)) << bad;
+    EXPECT_EQ(w, 7.0f) << bad;
+  }
+}
+
+// A stream holding the text, read the way a data file is.
+struct Input {
+  explicit Input(const std::string& text, bool command_stream = false) : body(text) {
+    f = fmemopen(body.data(), body.size(), "r");
+    in.f = f;
+    in.command_stream = command_stream;
+  }
+  ~Input() { std::fclose(f); }
+  std::string body;
+  std::FILE* f;
+  DataInput in;
+  std::string line;
+};
+
+// Reads points until the input stops; returns them and how it stopped.
+std::vector<std::vector<float>> read_all(Input& s, int32_t ncols, PointRead& last) {
+  std::vector<std::vector<float>> pts;
+  float v[9] = {};
+  while ((last = read_point(s.in, s.line, ncols, v)) == PointRead::Point)
+    pts.emplace_back(v, v + ncols);
+  return pts;
+}
+
+TEST(ReadPoint, SeparatorsShortLinesAndExtraValues) {
+  for (bool cmd : {false, true}) {
+    Input s("1 2 3\n4,,5\t6\r\n\n7\n8 9\n", cmd);
+    PointRead last;
+    auto pts = read_all(s, 2, last);
+    // "7" has one value: the point takes its second from the next line.
+    const std::vector<std::vector<float>> want = {{1, 2}, {4, 5}, {7, 8}};
+    EXPECT_EQ(pts, want);
+    EXPECT_EQ(last, PointRead::End);
+  }
+}
+
+TEST(ReadPoint, ThreeValuesALineForFiveColumnsTakeTheRestFromTheNextLine) {
+  Input s("1 2 3\n4 5 6\n7 8 9\n10 11\n");
+  PointRead last;
+  auto pts = read_all(s, 5, last);
+  const std::vector<std::vector<float>> want = {{1, 2, 3, 4, 5}, {7, 8, 9, 10, 11}};
+  EXPECT_EQ(pts, want);
+}
+
+TEST(ReadPoint, TextStopsWithAnErrorButUnneededTextIsIgnored) {
+  Input s("1 2 comment\n3 x\n5 6\n");
+  PointRead last;
+  auto pts = read_all(s, 2, last);
+  ASSERT_EQ(pts.size(), 1u);
+  EXPECT_EQ(last, PointRead::Error);
+  // The offending line was consumed; reading goes on after it.
+  float v[2];
+  EXPECT_EQ(read_point(s.in, s.line, 2, v), PointRead::Point);
+  EXPECT_EQ(v[0], 5.0f);
+}
+
+TEST(ReadPoint, NoColumnsConsumeOneLinePerPoint) {
+  Input s("a\n\nb\n");
+  PointRead last;
+  EXPECT_EQ(read_all(s, 0, last).size(), 3u);
+}
+
+TEST(ReadPoint, LongLineIsCutAt255Characters) {
+  // 254 characters of blanks then "12345": only "1" lies within the first 255.
+  Input s(std::string(254, ' ') + "12345 7\n8\n");
+  float v[2];
+  ASSERT_EQ(read_point(s.in, s.line, 2, v), PointRead::Point);
+  EXPECT_EQ(v[0], 1.0f);
+  EXPECT_EQ(v[1], 8.0f);
+}
+
+} // namespace
+} // namespace k7

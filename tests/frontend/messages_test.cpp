@@ -1,0 +1,133 @@
+// Message writers and the fixed-field number readers.
+#include "frontend/messages.h"
+
+#include <gtest/gtest.h>
+
+#include "common/numeric.h"
+#include "common/text.h"
+#include "test_context.h"
+
+namespace k7 {
+namespace {
+
+TEST(K7LEN, IgnoresTrailingBlanksAndNuls) {
+  EXPECT_EQ(K7LEN(std::string_view("ab\0  ", 5)), 2);
+  EXPECT_EQ(K7LEN("    "), 0);
+  EXPECT_EQ(K7LEN(""), 0);
+  EXPECT_EQ(K7LEN(" a "), 2);
+}
+
+TEST(Text, AssignTruncatesAndPadsAndReadsBlankOutside) {
+  Text<4> t{"abcdef"};
+  EXPECT_EQ(t.view(), "abcd");
+  t = "x";
+  EXPECT_EQ(t.view(), "x   ");
+  EXPECT_EQ(t(1), 'x');
+  EXPECT_EQ(t(0), ' ');
+  EXPECT_EQ(t(99), ' ');
+  EXPECT_EQ(t.len(), 1);
+}
+
+TEST(K7MSG, WritesLinesAndJoinsAnOpenLine) {
+  test::TestContext t;
+  K7MSG(t.c, " ");
+  K7MSGP(t.c, " Could not open input file:");
+  K7MSG(t.c, "x   ");
+  K7MSGI(t.c, " DosScanEnv error:", 203);
+  K7MSGI(t.c, " DosScanEnv error:", -5);
+  K7MSGR(t.c, "Picked scale factor: ", 0.8888889f);
+  EXPECT_EQ(t.messages(), "\n Could not open input file:x\n DosScanEnv error: 203\n"
+                          " DosScanEnv error: -5\nPicked scale factor:       0.8888889\n");
+}
+
+TEST(K7MSG, GoesToTheMessageUnitWhenOneIsSelected) {
+  test::TestContext t;
+  test::TempDir d;
+  ASSERT_TRUE(t.c.io.open(kUnitErrorFile, d.file("e.txt"), OpenMode::Truncate));
+  t.c.io.msg_unit = kUnitErrorFile;
+  K7MSG(t.c, "to the file");
+  t.c.io.close_all();
+  EXPECT_EQ(d.read("e.txt"), "to the file\n");
+  EXPECT_EQ(t.messages(), "");
+}
+
+struct GfCase {
+  const char* text;
+  int32_t width;
+  int32_t status;
+  float value;
+};
+
+TEST(K7GF, ReadsFixedFields) {
+  const GfCase cases[] = {
+      {"5", 1, 0, 5.0f},        {"2.5", 3, 0, 2.5f},     {"1e3", 3, 0, 1000.0f},
+      {"3E2", 3, 0, 300.0f},    {"12", 2, 0, 12.0f},     {"    ", 4, 0, 0.0f},
+      {"1 2", 3, 0, 12.0f},     {"-.5", 3, 0, -0.5f},    {"5.", 2, 0, 5.0f},
+      {"1.5D2", 5, 0, 150.0f},  {" -7.25 ", 7, 0, -7.25f}, {"abc", 3, 1, 42.0f},
+      {"inf", 3, 1, 42.0f},     {"nan", 3, 1, 42.0f},    {"0x10", 4, 1, 42.0f},
+      {"1e400", 5, 1, 42.0f},   {"1.2.3", 5, 1, 42.0f},  {"1e", 2, 1, 42.0f},
+  };
+  for (const GfCase& k : cases) {
+    test::TestContext t;
+    int32_t st = -1;
+    float v = 42.0f;
+    K7GF(t.c, k.text, k.width, st, v);
+    EXPECT_EQ(st, k.status) << k.text;
+    EXPECT_FLOAT_EQ(v, k.value) << k.text;
+  }
+}
+
+TEST(K7GF, ReportsBadTextAndBadWidth) {
+  test::TestContext t;
+  int32_t st = 0;
+  float v = 1.0f;
+  K7GF(t.c, "abc", 3, st, v);
+  EXPECT_EQ(st, 1);
+  K7GF(t.c, "1", 20, st, v);
+  EXPECT_EQ(st, 1);
+  EXPECT_EQ(v, 0.0f);
+  EXPECT_EQ(t.messages(), "ERROR: K7GF Internal read. Buffer:\nabc\n"
+                          "ERROR: K7GF Buffer length for read.\n");
+}
+
+TEST(K7RINT, ReadsIntegersAndReportsWidth) {
+  test::TestContext t;
+  int32_t st = -1, v = 0;
+  K7RINT(t.c, "7x", 1, st, v);
+  EXPECT_EQ(st, 0);
+  EXPECT_EQ(v, 7);
+  K7RINT(t.c, " ", 1, st, v);
+  EXPECT_EQ(v, 0);
+  K7RINT(t.c, "-12", 3, st, v);
+  EXPECT_EQ(v, -12);
+  v = 5;
+  K7RINT(t.c, "q", 1, st, v);
+  EXPECT_EQ(st, 1);
+  EXPECT_EQ(v, 5);
+  K7RINT(t.c, "1", 10, st, v);
+  EXPECT_EQ(st, 2);
+  EXPECT_EQ(t.messages(), "ERROR: Internal read - buffer:\nq\n"
+                          "ERROR: Internal integer conversion.\nFormat statement exceeded.\n");
+}
+
+TEST(Numeric, TruncatesAndSaturates) {
+  EXPECT_EQ(to_i32(0.9999f), 0);
+  EXPECT_EQ(to_i32(-0.5f), 0);
+  EXPECT_EQ(to_i32(-1.7f), -1);
+  EXPECT_EQ(to_i32(1e20f), 2147483647);
+  EXPECT_EQ(to_i32(-1e20f), -2147483647 - 1);
+  EXPECT_EQ(to_i32(std::numeric_limits<float>::quiet_NaN()), 0);
+}
+
+TEST(Numeric, FixedWidthFieldsReportOverflow) {
+  EXPECT_EQ(fmt_int(127, 6).text, "   127");
+  EXPECT_TRUE(fmt_int(1234567, 6).overflow);
+  EXPECT_EQ(fmt_int(1234567, 6).text, "******");
+  EXPECT_EQ(fmt_fix(4.0, 8, 3).text, "   4.000");
+  EXPECT_EQ(fmt_fix(0.5, 4, 3).text, ".500");
+  EXPECT_EQ(fmt_fix(-0.0001, 8, 3).text, "   0.000");
+  EXPECT_TRUE(fmt_fix(123456.0, 8, 3).overflow);
+}
+
+}  // namespace
+}  // namespace k7

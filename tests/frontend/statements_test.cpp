@@ -1,0 +1,382 @@
+// The statements the interpreter carries out itself, and SET.
+#include "frontend/statements.h"
+
+#include <gtest/gtest.h>
+
+#include "frontend/interpreter.h"
+#include "test_context.h"
+
+namespace k7 {
+namespace {
+
+TEST(POINT, TakesTheFirstLetterAndFallsBackToBoth) {
+  const std::tuple<const char*, char, const char*> cases[] = {
+      {"POINT:s", 'S', ""},
+      {"POINT:Lines", 'L', ""},
+      {"POINT:b", 'B', ""},
+      {"POINT:q", 'B', "ERROR: Invalid POINT drawing style\nOptions: Lines - Points - Both\n"},
+      {"POINT: S", 'B', "ERROR: Invalid POINT drawing style\nOptions: Lines - Points - Both\n"},
+  };
+  for (const auto& [line, style, messages] : cases) {
+    test::TestContext t;
+    K7STMT(t.c, line);
+    EXPECT_EQ(t.c.st.POINT, style) << line;
+    EXPECT_EQ(t.messages(), messages) << line;
+  }
+}
+
+TEST(POINT, DebugModeConfirmsTheStyle) {
+  test::TestContext t;
+  t.c.run.DEBUGF = true;
+  K7STMT(t.c, "POINT:s");
+  EXPECT_EQ(t.messages(), "POINT drawing option set to: S\nL = Lines  S = Symbols  B = Both\n");
+}
+
+struct StyleCase {
+  const char* line;
+  int32_t style, nx, ny, igrid3;
+  bool cgrid, grid3d;
+  const char* messages;
+};
+
+TEST(STYLE, ChoosesTheStyleAndReadsGridSizes) {
+  // The record starts with a 20 x 30 grid, so what STYLE leaves alone shows.
+  const StyleCase cases[] = {
+      {"STYLE:PIE", 1, 20, 30, 0, false, false, ""},
+      {"STYLE:2D", 2, 20, 30, 0, false, false, ""},
+      {"STYLE:3", 3, 64, 64, 0, false, true, ""},
+      {"STYLE:3W", 3, 20, 30, 1, false, false, ""},
+      {"STYLE:3W,40,40", 3, 40, 40, 1, false, true, ""},
+      {"STYLE:3W 200 x 200", 3, 128, 128, 1, false, true, "ERROR: Maximum grid size exceeded.\n"},
+      {"STYLE:3W,10", 3, 10, 10, 1, false, true, ""},
+      {"STYLE:3W,abc,12", 3, 64, 12, 1, false, true,
+       "ERROR: Internal read - buffer:\nabc\nERROR: Invalid grid size\n"},
+      {"STYLE:3W,1,1", 3, 64, 64, 1, false, true,
+       "ERROR: Invalid grid size\nERROR: Invalid grid size\n"},
+      {"STYLE:CONTOUR 30,20", 4, 30, 20, 0, true, false, ""},
+      {"STYLE:CONTOUR 30,1", 4, 64, 64, 0, true, false, "ERROR: Invalid grid size\n"},
+      {"STYLE:CONTOUR", 4, 20, 30, 0, false, false, ""},
+      {"STYLE:contour 15x16", 4, 15, 16, 0, true, false, ""},
+      {"STYLE:CYLINDER 12,14", 6, 12, 14, 0, true, true, ""},
+      {"STYLE:CYL", 6, 64, 64, 0, false, true, ""},
+      {"STYLE:polar", 5, 20, 30, 0, false, false, ""},
+      {"STYLE:XYZ", 2, 20, 30, 0, false, false, "ERROR: Unknown plot style.\n"},
+      {"STYLE: 3", 2, 20, 30, 0, false, false, "ERROR: Unknown plot style.\n"},
+  };
+  for (const StyleCase& k : cases) {
+    test::TestContext t;
+    t.c.st.NX = 20;
+    t.c.st.NY = 30;
+    t.c.st.GRID3D = true;
+    K7STMT(t.c, k.line);
+    EXPECT_EQ(t.c.st.STYLE, k.style) << k.line;
+    EXPECT_EQ(t.c.st.NX, k.nx) << k.line;
+    EXPECT_EQ(t.c.st.NY, k.ny) << k.line;
+    EXPECT_EQ(t.c.st.IGRID3, k.igrid3) << k.line;
+    EXPECT_EQ(t.c.st.CGRID, k.cgrid) << k.line;
+    EXPECT_EQ(t.c.st.GRID3D, k.grid3d) << k.line;
+    EXPECT_EQ(t.messages(), k.messages) << k.line;
+  }
+}
+
+TEST(STYLE, PolarMakesTheXAxisRadianAndDebugShowsGridSizes) {
+  test::TestContext t;
+  K7STMT(t.c, "STYLE:POLAR");
+  EXPECT_EQ(t.c.st.X.TYPE, "RAD");
+  t.c.run.DEBUGF = true;
+  K7STMT(t.c, "STYLE:CONTOUR 16,8");
+  // Text, one blank, the value right-aligned in 15 columns.
+  EXPECT_EQ(t.messages(), "X-direction grid size: " + std::string(13, ' ') + "16\n" +
+                              "Y-direction grid size: " + std::string(14, ' ') + "8\n");
+}
+
+TEST(HIDE, SetsTheHiddenLineSettingAndStyleThree) {
+  test::TestContext t;
+  K7STMT(t.c, "HIDE:off");
+  EXPECT_EQ(t.c.st.IHIDE, 1);
+  EXPECT_EQ(t.c.st.STYLE, 3);
+  K7STMT(t.c, "HIDE:ON");
+  EXPECT_EQ(t.c.st.IHIDE, 0);
+}
+
+TEST(XTYPE, CopiesThreeUpperCaseLetters) {
+  test::TestContext t;
+  K7STMT(t.c, "XTYPE:logarithmic");
+  K7STMT(t.c, "YTYPE: lo");
+  K7STMT(t.c, "ZTYPE:bar");
+  EXPECT_EQ(t.c.st.X.TYPE.view(), "LOG");
+  EXPECT_EQ(t.c.st.Y.TYPE.view(), " LO");
+  EXPECT_EQ(t.c.st.Z.TYPE.view(), "BAR");
+  EXPECT_EQ(t.messages(), "Z-BAR not supported: using impulses\n");
+}
+
+TEST(DEBUG, SetsModeAndLevel) {
+  const std::tuple<const char*, bool, int32_t> cases[] = {
+      {"DEBUG:", true, 1}, {"DEBUG:on", true, 1}, {"DEBUG:2", true, 2},
+      {"DEBUG:3", true, 3}, {"DEBUG:OFF", false, 0},
+  };
+  for (const auto& [line, on, level] : cases) {
+    test::TestContext t;
+    t.c.dev.IDEBUG = 2;
+    t.c.run.DEBUGF = !on;
+    K7STMT(t.c, line);
+    EXPECT_EQ(t.c.run.DEBUGF, on) << line;
+    EXPECT_EQ(t.c.dev.IDEBUG, level) << line;
+  }
+}
+
+TEST(DEBUG, AFileNameSendsLaterMessagesThere) {
+  test::TestContext t;
+  test::TempDir d;
+  d.write("dbg.txt", "old contents\n");
+  K7STMT(t.c, "DEBUG:" + d.file("dbg.txt") + "  ");
+  K7STMT(t.c, "POINT:q");
+  t.c.io.close_all();
+  EXPECT_EQ(t.messages(), "");
+  EXPECT_EQ(d.read("dbg.txt"),
+            "ERROR: Invalid POINT drawing style\nOptions: Lines - Points - Both\n"
+            "POINT drawing option set to: B\nL = Lines  S = Symbols  B = Both\n");
+}
+
+TEST(DEBUG, AFileThatCannotBeOpenedLeavesMessagesWhereTheyWere) {
+  test::TestContext t;
+  test::TempDir d;
+  ASSERT_TRUE(t.c.io.open(kUnitErrorFile, d.file("e.txt"), OpenMode::Truncate));
+  t.c.io.msg_unit = kUnitErrorFile;
+  K7STMT(t.c, "DEBUG:" + d.file("no/such/dir.txt"));
+  K7STMT(t.c, "VERSION:");
+  t.c.io.close_all();
+  EXPECT_EQ(d.read("e.txt"), " Could not open error output file.\nxqos2 version 2.90\n");
+  EXPECT_TRUE(t.c.run.DEBUGF);
+}
+
+TEST(FRAME, WaitsForTheDataInThreeDimensionsWithoutAGrid) {
+  test::TestContext t;
+  t.c.st.STYLE = 3;
+  t.c.st.PENCOL = 4;
+  K7STMT(t.c, "FRAME:");
+  EXPECT_TRUE(t.c.st.FRAMEP);
+  EXPECT_EQ(t.c.st.FRAMEPEN, 4);
+  EXPECT_EQ(t.output(), "");
+}
+
+TEST(GRID, PostponesWithAutoscaleAndRefusesThreeDimensions) {
+  test::TestContext t;
+  t.c.st.X.AUTO = true;
+  t.c.st.Y.AUTO = true;
+  t.c.st.PENCOL = 3;
+  t.c.st.LTYPE = 2;
+  K7STMT(t.c, "GRID:");
+  EXPECT_TRUE(t.c.st.XGRIDP);
+  EXPECT_TRUE(t.c.st.YGRIDP);
+  EXPECT_EQ(t.c.st.GRIDPEN[0], 3);
+  EXPECT_EQ(t.c.st.GRIDLT[1], 2);
+
+  test::TestContext u;
+  u.c.st.Y.AUTO = true;
+  K7STMT(u.c, "GRID:y");
+  EXPECT_FALSE(u.c.st.XGRIDP);
+  EXPECT_TRUE(u.c.st.YGRIDP);
+
+  test::TestContext v;
+  v.c.st.STYLE = 3;
+  v.c.st.X.AUTO = true;
+  K7STMT(v.c, "GRID:");
+  EXPECT_FALSE(v.c.st.XGRIDP);
+  EXPECT_EQ(v.messages(), "3d grid not supported.\n");
+}
+
+TEST(GRID, PolarGridByTheYAxisType) {
+  const std::tuple<const char*, bool, const char*> cases[] = {
+      {"LIN", true, ""},
+      {"LOG", false, "ERROR: Log style polar grid not supported.\n"},
+      {"RAD", false, "ERROR: Unknown polar plot grid style.\n"},
+  };
+  for (const auto& [type, postponed, messages] : cases) {
+    test::TestContext t;
+    t.c.st.STYLE = 5;
+    t.c.st.Y.TYPE = type;
+    t.c.st.Y.AUTO = true;
+    K7STMT(t.c, "GRID:");
+    EXPECT_EQ(t.c.st.PGRIDP, postponed) << type;
+    EXPECT_EQ(t.messages(), messages) << type;
+  }
+}
+
+TEST(MoveDraw, PenCodesFollowTheCoordinateMode) {
+  test::TestContext t;
+  EXPECT_EQ(move_draw_pen_code(t.c, kwMOVE), 3);
+  EXPECT_EQ(move_draw_pen_code(t.c, kwMOVER), 3);
+  EXPECT_EQ(move_draw_pen_code(t.c, kwDRAW), 2);
+  EXPECT_EQ(move_draw_pen_code(t.c, kwDRAWR), 2);
+  t.c.st.ICOORD = 10;
+  EXPECT_EQ(move_draw_pen_code(t.c, kwMOVE), 13);
+  EXPECT_EQ(move_draw_pen_code(t.c, kwMOVER), 13);
+  EXPECT_EQ(move_draw_pen_code(t.c, kwDRAW), 12);
+  EXPECT_EQ(move_draw_pen_code(t.c, kwDRAWR), 12);
+}
+
+TEST(NAME, ResetsTheSettingsNameResetsAndKeepsTheOthers) {
+  test::TestContext t;
+  t.c.st.STYLE = 4;
+  t.c.st.POINT = 'S';
+  t.c.st.NX = 30;
+  t.c.st.IPAUSE = 5;
+  t.c.st.X.LABINT = 7.0f;
+  t.c.st.X.MAX = 9.0f;
+  t.c.st.FRAMEP = true;
+  K7STMT(t.c, "NAME:");
+  EXPECT_EQ(t.c.st.STYLE, 2);
+  EXPECT_EQ(t.c.st.POINT, 'L');
+  EXPECT_FALSE(t.c.st.FRAMEP);
+  EXPECT_EQ(t.c.st.X.LABINT, 1.0f);
+  EXPECT_EQ(t.c.st.NX, 30);
+  EXPECT_EQ(t.c.st.IPAUSE, 5);
+  EXPECT_EQ(t.c.st.X.MAX, 9.0f);
+}
+
+TEST(PAUSE, EndsThePageAndStartsANewPlotWithDefaults) {
+  test::TestContext t;
+  t.c.st.IPAUSE = 0;
+  K7STMT(t.c, "NAME:");
+  const size_t first_page = t.output().size();
+  K7STMT(t.c, "POINT:s");
+  K7STMT(t.c, "PAUSE:");
+  EXPECT_EQ(t.c.st.POINT, 'L');
+  EXPECT_FALSE(t.c.stopping());
+  EXPECT_GT(t.output().size(), first_page);
+}
+
+TEST(AxisDispatch, PlacesTwoDimensionalAxesBySideWord) {
+  test::TestContext t;
+  t.c.st.XLEN = 8.0f;
+  t.c.st.YLEN = 5.0f;
+  t.c.st.X.SIDEW[0] = "TOP";
+  t.c.st.Y.SIDEW[2] = "RIGHT";
+  K7STMT(t.c, "XAXIS:0,10");
+  K7STMT(t.c, "YAXIS:0,10");
+  EXPECT_EQ(t.c.st.X.ORGY, 5.0f);
+  EXPECT_EQ(t.c.st.X.SIDE, 1);
+  EXPECT_EQ(t.c.st.X.LENGTH, 8.0f);
+  EXPECT_EQ(t.c.st.Y.ORGX, 8.0f);
+  EXPECT_EQ(t.c.st.Y.SIDE, 2);
+  EXPECT_EQ(t.c.st.Y.LENGTH, 5.0f);
+
+  // An explicit side code (the marker slot holds '*') stays.
+  t.c.st.X.SIDEW[0] = "CENTER";
+  t.c.st.X.SIDEW[2] = "*";
+  t.c.st.X.SIDE = 4;
+  K7STMT(t.c, "XAXIS:0,10");
+  EXPECT_EQ(t.c.st.X.ORGY, 2.5f);
+  EXPECT_EQ(t.c.st.X.SIDE, 4);
+}
+
+TEST(AxisDispatch, ThreeDimensionalAxesWaitForTheGrid) {
+  test::TestContext t;
+  t.c.st.WBOX = WindowBox{1.0f, 2.0f, 3.0f, 4.0f, 1.0f};
+  t.c.st.PENCOL = 6;
+  K7STMT(t.c, "ZAXIS:0,1");
+  EXPECT_EQ(t.c.st.STYLE, 3);
+  EXPECT_TRUE(t.c.st.Z.POSTP);
+  EXPECT_EQ(t.c.st.Z.PEN, 6);
+  EXPECT_EQ(t.c.st.Z.WBOX.X2, 3.0f);
+  t.c.st.STYLE = 6;
+  K7STMT(t.c, "ZAXIS:0,1");
+  EXPECT_EQ(t.c.st.STYLE, 6);
+}
+
+TEST(DrawPostponed, DrawsTheFrameAndGridsOnceAfterTheData) {
+  test::TestContext t;
+  K7STMT(t.c, "NAME:");
+  const size_t page = t.output().size();
+  t.c.run.DEBUGF = true;
+  t.c.st.FRAMEP = true;
+  t.c.st.XGRIDP = true;
+  draw_postponed(t.c);
+  EXPECT_FALSE(t.c.st.FRAMEP);
+  EXPECT_FALSE(t.c.st.XGRIDP);
+  EXPECT_GT(t.output().size(), page);
+  const std::string m = t.messages();
+  EXPECT_NE(m.find("Drawing delayed frame\nFrame the 2-d axis system.\n"), std::string::npos) << m;
+  EXPECT_NE(m.find("Drawing delayed x-grid.\n"), std::string::npos) << m;
+  const size_t before = t.output().size();
+  draw_postponed(t.c);
+  EXPECT_EQ(t.output().size(), before);
+}
+
+TEST(STOP, EndsThePageAndAsksForStatusZero) {
+  for (const char* line : {"STOP:", "EXIT:", "exit: now"}) {
+    test::TestContext t;
+    t.c.st.IPAUSE = 0;
+    K7STMT(t.c, line);
+    ASSERT_TRUE(t.c.stopping()) << line;
+    EXPECT_EQ(*t.c.run.stop, 0) << line;
+  }
+}
+
+TEST(SetOptionIndex, ALeadingPartSelectsTheFirstOptionItBegins) {
+  const std::pair<const char*, int32_t> cases[] = {
+      {"KEY", 4},          {"K", 4},          {"T", 6},          {"TICK", 6},
+      {"TICK_", 18},       {"E", 1},          {"", 1},           {"L", 12},
+      {"LA", 21},          {"D", 5},          {"DE", 5},         {"DEL", 25},
+      {"P", 9},            {"PO", 15},        {"A", 7},          {"C", 13},
+      {"KEY         ", 4}, {"KEY ", 4},       {" KEY", 0},       {"K ", 0},
+      {"KEYS", 0},         {"DELIMITER    ", 0},                 {"3D", 17},
+  };
+  for (const auto& [name, index] : cases) EXPECT_EQ(set_option_index(name), index) << name;
+}
+
+TEST(SET, ReportsMalformedStatements) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"SET:PAUSE", "Format is SET:<option>=<value>\nNo equal sign in buffer:PAUSE\n"},
+      {"SET:ERROR_HAT=", "ERROR: SET command\nA value is required for:\nERROR_HAT=\n"},
+      {"SET: KEY=1.5", "Invalid or mispelled option: KEY=1.5\n"},
+      {"SET:bogus=1", "Invalid or mispelled option:BOGUS=1\n"},
+  };
+  for (const auto& [line, messages] : cases) {
+    test::TestContext t;
+    K7STMT(t.c, line);
+    EXPECT_EQ(t.messages(), messages) << line;
+  }
+}
+
+TEST(SET, PauseTakesAWordOrANumber) {
+  const std::tuple<const char*, int32_t, const char*> cases[] = {
+      {"SET:PAUSE=always", -1, ""},
+      {"SET:PAUSE=never", 0, ""},
+      {"SET:P=continue", -2, ""},
+      {"SET:PAUSE=5", 5, ""},
+      {"SET:PAUSE=-1", -1, ""},
+      {"SET:PAUSE=xyz", 7,
+       "ERROR: Internal read - buffer:\nXYZ\nERROR: SET command\nA value is required for:\n"
+       "PAUSE=XYZ\n"},
+      {"SET:PAUSE=1234567890", 7,
+       "ERROR: Internal integer conversion.\nFormat statement exceeded.\nERROR: SET command\n"
+       "A value is required for:\nPAUSE=1234567890\n"},
+  };
+  for (const auto& [line, pause, messages] : cases) {
+    test::TestContext t;
+    t.c.st.IPAUSE = 7;
+    K7STMT(t.c, line);
+    EXPECT_EQ(t.c.st.IPAUSE, pause) << line;
+    EXPECT_EQ(t.messages(), messages) << line;
+  }
+}
+
+TEST(SET, DeviceSelectsTheDeviceAndDebugModeConfirmsIt) {
+  test::TestContext t;
+  t.c.run.DEBUGF = true;
+  K7STMT(t.c, "SET:DEVICE=null");
+  EXPECT_EQ(t.c.dev.IDEV, 18);
+  EXPECT_EQ(t.messages(), "Set device type to:NULL\n");
+}
+
+TEST(SET, DeviceOfTheOtherEditionEndsTheRunWithStatusOne) {
+  test::TestContext t;
+  K7STMT(t.c, "SET:DEVICE=VGAD");
+  ASSERT_TRUE(t.c.stopping());
+  EXPECT_EQ(*t.c.run.stop, 1);
+}
+
+}  // namespace
+}  // namespace k7

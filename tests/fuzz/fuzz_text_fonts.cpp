@@ -1,0 +1,119 @@
+// Fuzz target for the text routines and the font files they read. The first
+// byte chooses what the rest of the input is: 0 a text drawn and measured
+// with its escapes, 1 a vector font file, 2 a width file, 3 a font map, 4 a UC
+// stroke string. Font files are written into a private temporary library
+// directory, removed afterwards; output and messages stay in memory.
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "common/context.h"
+#include "common/platform.h"
+#include "devices/device_table.h"
+#include "text/csize.h"
+#include "text/fonts.h"
+#include "text/glyphs.h"
+#include "text/text.h"
+
+namespace {
+
+class QuietPlatform final : public k7::Platform {
+public:
+  std::optional<std::string> getenv(const std::string&) override { return std::nullopt; }
+  void sleep_ms(int64_t) override {}
+  std::time_t now() override { return 1700000000; }
+  k7::KeyRead read_key(bool) override { return {k7::KeyRead::NoTerminal, 0}; }
+  k7::SpawnResult spawn(const std::vector<std::string>&, bool) override { return {ENOENT}; }
+};
+
+void write_file(const std::string& path, const std::string& body) {
+  if (std::FILE* f = std::fopen(path.c_str(), "wb")) {
+    std::fwrite(body.data(), 1, body.size(), f);
+    std::fclose(f);
+  }
+}
+
+void exercise(k7::Context& c, const std::string& dir, int mode, const std::string& body) {
+  const auto n = static_cast<int32_t>(body.size());
+  float w = 0.0f, cx = 0.0f, cy = 0.0f;
+  switch (mode) {
+  case 0: {
+    c.dev.IFONTK = 2;
+    k7::K7TEXT(c, body, n, 30.0f);
+    int32_t nctrl = 0;
+    float nup = 0.0f, ndown = 0.0f;
+    k7::K7TWID(c, body, n, nctrl, nup, ndown, w);
+    c.dev.IFONTK = 0;
+    k7::K7TEXT(c, body, n, 0.0f);
+    break;
+  }
+  case 1:
+    write_file(dir + "Fuzz.k7v", body);
+    c.files.DEVFONT = "Fuzz";
+    c.dev.IFONTK = 2;
+    for (int code = 0; code < 256; ++code) {
+      const std::string one(1, static_cast<char>(code));
+      k7::K7GWR(c, one, 1);
+      k7::K7CV(c, code + 1, 1, cx, cy);
+    }
+    break;
+  case 2:
+    write_file(dir + "Fuzz.k7w", body);
+    c.files.DEVFONT = "Fuzz";
+    c.fonts.VBASE = "Fuzz";
+    c.dev.IFONTK = 2;
+    for (int code = 0; code < 256; ++code)
+      k7::K7CWID(c, std::string(1, static_cast<char>(code)), 1, w);
+    break;
+  case 3:
+    write_file(dir + "fontmap.k7", body);
+    c.files.DEVFONT = "Helvetica";
+    k7::K7RFM(c, ' ');
+    k7::K7RFM(c, body.empty() ? 'H' : body[0]);
+    break;
+  default:
+    k7::K7UCDR(c, body, n);
+    break;
+  }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size == 0) return 0;
+  char tmpl[] = "/tmp/k7fuzzXXXXXX";
+  if (!mkdtemp(tmpl)) return 0;
+  const std::string dir = std::string(tmpl) + "/";
+  QuietPlatform os;
+  char* outbuf = nullptr;
+  char* errbuf = nullptr;
+  size_t outlen = 0, errlen = 0;
+  std::FILE* in = std::fopen("/dev/null", "r");
+  std::FILE* out = open_memstream(&outbuf, &outlen);
+  std::FILE* err = open_memstream(&errbuf, &errlen);
+  {
+    k7::Context c(os);
+    c.io.set_standard(in, out, err);
+    k7::K7LIBD(c, dir);
+    k7::K7DEV(c, "HPGL");
+    k7::K7SGRA(c, 0);
+    c.files.LIBDIR = dir;
+    c.dev.LTYPE = 7;
+    k7::K7CSIZ(c, 1.0f);
+    const std::string body(reinterpret_cast<const char*>(data) + 1, size - 1);
+    exercise(c, dir, data[0] % 5, body);
+    c.io.close_all();
+    c.io.set_standard(stdin, stdout, stderr);
+  }
+  std::fclose(in);
+  std::fclose(out);
+  std::fclose(err);
+  std::free(outbuf);
+  std::free(errbuf);
+  std::error_code ec;
+  std::filesystem::remove_all(tmpl, ec);
+  return 0;
+}

@@ -1,0 +1,2 @@
+INSERT:read from my-dir
+STOP:

@@ -1,0 +1,2 @@
+ONLY:
+STOP:

@@ -1,0 +1,2 @@
+INSERT:read from the library directory
+STOP:

@@ -1,0 +1,355 @@
+// Drawing texts with escapes, measuring them, moving in character cells,
+// snapping angles, and the TITLE, TEXT and PRINT statements. Positions are read
+// from HP-GL labels: one PU;PA position per character.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "text/fonts.h"
+#include "text/text.h"
+#include "text/text_statements.h"
+#include "text_fixture.h"
+
+namespace k7 {
+namespace {
+
+using test::HpglText;
+using test::Label;
+using test::labels;
+
+// Cell of character size 1 on HP-GL: 113 x 215 plotter units; at 0.77: 87 x 166.
+
+TEST(K7TEXT, SuperscriptAndReturnToBaseline) {
+  HpglText t;
+  K7TEXT(t.c, "a\\+2\\|b", 7, 0.0f);
+  const std::string out = t.fresh();
+  // The digit starts where the a ends, 0.3 heights up (in heights of the
+  // smaller size: trunc(166 * 0.3 / 0.77) = 64); the b follows the digit's
+  // width counted in full-size cells from where the superscript began.
+  EXPECT_EQ(labels(out),
+            (std::vector<Label>{{'a', 1000, 2000}, {'2', 1113, 2064}, {'b', 1226, 2000}}));
+  EXPECT_NE(out.find("SI0.146,0.208;\nPU;PA1240,2191;\nLB2"), std::string::npos) << out;
+  EXPECT_NE(out.find("SI0.190,0.270;\nPU;PA1353,2127;\nLBb"), std::string::npos) << out;
+  // The pen ends one cell past the last character; the line start and the
+  // size are as before.
+  EXPECT_EQ(t.c.dev.IXCUR, 1339);
+  EXPECT_EQ(t.c.dev.IXLAST, 1000);
+  EXPECT_EQ(t.c.dev.IYLAST, 2000);
+  EXPECT_EQ(t.c.plot.CSIZE, 1.0f);
+}
+
+TEST(K7TEXT, TrailingBackslashIsDrawn) {
+  HpglText t;
+  K7TEXT(t.c, "ab\\", 3, 0.0f);
+  EXPECT_EQ(labels(t.fresh()),
+            (std::vector<Label>{{'a', 1000, 2000}, {'b', 1113, 2000}, {'\\', 1226, 2000}}));
+  EXPECT_EQ(t.messages(), "");
+  t.c.dev.IDEBUG = 1;
+  K7TEXT(t.c, "ab\\", 3, 0.0f);
+  EXPECT_EQ(t.messages(), "Warning: unknown TEXT escape sequence.\nCurrent string:\n\\\n");
+}
+
+TEST(K7TEXT, SizeEscapeAtTheStartAppliesAtOnceElsewhereAtTheNextCharacter) {
+  {
+    HpglText t;
+    K7TEXT(t.c, "\\S\"2\"ab", 7, 0.0f);
+    const std::string out = t.fresh();
+    // Cell at size 2 is 227 wide: both characters are at size 2.
+    EXPECT_EQ(labels(out), (std::vector<Label>{{'a', 1000, 2000}, {'b', 1227, 2000}}));
+    EXPECT_EQ(out.rfind("SI0.380,0.540;", 0), 0u) << out;
+  }
+  {
+    HpglText t;
+    K7TEXT(t.c, "a\\S\"2\"b", 7, 0.0f);
+    const std::string out = t.fresh();
+    EXPECT_EQ(labels(out), (std::vector<Label>{{'a', 1000, 2000}, {'b', 1113, 2000}}));
+    EXPECT_LT(out.find("LBa"), out.find("SI0.380,0.540;"));
+    EXPECT_LT(out.find("SI0.380,0.540;"), out.find("LBb"));
+    EXPECT_EQ(t.c.plot.CSIZE, 1.0f);
+  }
+}
+
+TEST(K7TEXT, CountZeroOnlySetsTheAngle) {
+  HpglText t;
+  K7TEXT(t.c, "abc", 0, 30.0f);
+  EXPECT_EQ(t.c.text.TXANG, 30.0f);
+  EXPECT_EQ(t.c.plot.TANGLE, 30.0f);
+  EXPECT_EQ(t.c.dev.IXCUR, 1000);
+  EXPECT_EQ(t.fresh(), "");
+}
+
+TEST(K7TEXT, TwoBackspacesFollowTheScanRule) {
+  // On the width-table path "A" is 0.96 of a cell. The first backspace takes
+  // the A's width back; with nothing drawn since, the second takes one whole
+  // cell, so B starts one cell left of the A and the pen ends where A began.
+  HpglText t;
+  t.c.files.DEVFONT = "Helvetica";
+  K7TEXT(t.c, "A\b\bB", 4, 0.0f);
+  EXPECT_EQ(t.c.dev.IXCUR, 1000);
+}
+
+TEST(K7TEXT, NumberEscapeNeverLooksPastTheText) {
+  // The closing delimiter lies just past the counted text.
+  HpglText t;
+  const std::string buf = "\\S\"2\"";
+  K7TEXT(t.c, buf, 4, 0.0f);
+  EXPECT_EQ(t.messages(), "Missing delimiter in font sequence:\n\\S\"2\n");
+  EXPECT_EQ(labels(t.fresh()),
+            (std::vector<Label>{
+                {'\\', 1000, 2000}, {'S', 1113, 2000}, {'"', 1226, 2000}, {'2', 1339, 2000}}));
+}
+
+TEST(K7TEXT, UnreadableNumberDrawsTheEscapeAsText) {
+  HpglText t;
+  K7TEXT(t.c, "\\H\"x\"", 5, 0.0f);
+  EXPECT_NE(t.messages().find("ERROR: K7GF Internal read."), std::string::npos);
+  std::string drawn;
+  for (const Label& l : labels(t.fresh()))
+    drawn += l.ch;
+  EXPECT_EQ(drawn, "\\H\"x\"");
+}
+
+TEST(K7TEXT, SymbolWithoutClosingDelimiterEndsTheText) {
+  HpglText t;
+  K7TEXT(t.c, "a\\\"alpha b", 10, 0.0f);
+  EXPECT_EQ(t.messages(), "ERROR: Missing delimiter in subroutine TEXT\n");
+  EXPECT_EQ(labels(t.fresh()), (std::vector<Label>{{'a', 1000, 2000}}));
+}
+
+TEST(K7TEXT, UcStringEscapeDrawsLikeTheNamedSymbol) {
+  HpglText t;
+  K7TEXT(t.c, "\\\"DELTA\"", 8, 0.0f);
+  const std::string named = t.fresh();
+  t.c.dev.IXCUR = 1000;
+  K7TEXT(t.c, "\\\"UC4,0,99,-2,8,-2,-8,4,0;\"", 27, 0.0f);
+  EXPECT_EQ(t.fresh(), named);
+  EXPECT_NE(named.find("UC4,0,99,-2,8,-2,-8,4,0;"), std::string::npos);
+}
+
+TEST(K7TEXT, FontStylesStayAfterTheText) {
+  HpglText t;
+  K7TEXT(t.c, "\\fBa\\fIb", 8, 0.0f);
+  EXPECT_EQ(t.c.dev.BOLD, 1);
+  EXPECT_EQ(t.c.dev.ITALIC, 1);
+  K7TEXT(t.c, "\\fNc", 4, 0.0f);
+  EXPECT_EQ(t.c.dev.BOLD, 0);
+  EXPECT_EQ(t.c.dev.ITALIC, 0);
+}
+
+TEST(K7TEXT, HostileTextsStayInBounds) {
+  // Nested size changes, bytes above 127, NULs, control characters and
+  // unclosed escapes of every kind: nothing may crash or read past the text.
+  HpglText t;
+  std::string deep;
+  for (int i = 0; i < 3000; ++i)
+    deep += "\\+";
+  deep += "x";
+  const std::string texts[] = {
+      deep, std::string("a\0b\x01\x7f\xff\xe9", 7), "\\f\"Helvetic", "\\S\"", "\\V", "\\\"", "\\f",
+      "\\"};
+  for (const std::string& s : texts) {
+    K7TEXT(t.c, s, static_cast<int32_t>(s.size()), 0.0f);
+    int32_t nctrl = 0;
+    float nup = 0, ndown = 0, w = 0;
+    K7TWID(t.c, s, static_cast<int32_t>(s.size()), nctrl, nup, ndown, w);
+    EXPECT_EQ(t.c.plot.CSIZE, 1.0f);
+  }
+}
+
+TEST(K7TA, SnapsNearRightAnglesAndNamesTheQuadrant) {
+  struct Case {
+    float in, angle, q;
+  };
+  const Case cases[] = {
+      {0.5f, 0.0f, 0.0f},       {30.0f, 30.0f, 0.0f},     {89.5f, 90.0f, 90.0f},
+      {100.0f, 100.0f, 90.0f},  {179.5f, 180.0f, 180.0f}, {200.0f, 200.0f, 180.0f},
+      {269.5f, 270.0f, 270.0f}, {300.0f, 300.0f, 270.0f}, {-30.0f, -30.0f, 0.0f}};
+  HpglText t;
+  for (const Case& k : cases) {
+    float a = k.in, q = -1.0f;
+    K7TA(t.c, a, q);
+    EXPECT_EQ(a, k.angle) << k.in;
+    EXPECT_EQ(q, k.q) << k.in;
+  }
+  t.c.plot.ANYANG = true;
+  float a = 89.5f, q = 0.0f;
+  K7TA(t.c, a, q);
+  EXPECT_EQ(a, 89.5f);
+  EXPECT_EQ(q, 89.5f);
+}
+
+TEST(K7CMOV, RightAnglesMoveInPlotterUnitsWithoutOutput) {
+  HpglText t;
+  t.c.text.TXANG = 0.0f;
+  K7CMOV(t.c, 2.0f, 1.0f);
+  EXPECT_EQ(t.c.dev.IXCUR, 1226);
+  EXPECT_EQ(t.c.dev.IYCUR, 2215);
+  EXPECT_EQ(t.c.dev.IXLAST, 1000); // untouched
+  K7CMOV(t.c, 0.0f, 0.0f);         // new line: back to the line start, one cell down
+  EXPECT_EQ(t.c.dev.IXCUR, 1000);
+  EXPECT_EQ(t.c.dev.IYCUR, 2000);
+  EXPECT_EQ(t.c.dev.IYLAST, 2000);
+
+  t.c.text.TXANG = 90.0f;
+  K7CMOV(t.c, 1.0f, 0.0f); // along the text is up the page
+  EXPECT_EQ(t.c.dev.IXCUR, 1000);
+  EXPECT_EQ(t.c.dev.IYCUR, 2113);
+  K7CMOV(t.c, 0.0f, 0.0f); // the next line is to the right
+  EXPECT_EQ(t.c.dev.IXCUR, 1215);
+  EXPECT_EQ(t.c.dev.IYCUR, 2000);
+  EXPECT_EQ(t.fresh(), "");
+}
+
+TEST(K7CMOV, OtherAnglesMoveThroughThePlotPrimitives) {
+  HpglText t;
+  t.c.text.TXANG = 30.0f;
+  K7CMOV(t.c, 1.0f, 0.0f);
+  EXPECT_EQ(t.c.dev.IXCUR, 1097);  // 113 cos 30
+  EXPECT_EQ(t.c.dev.IYCUR, 2056);  // 113 sin 30
+  EXPECT_EQ(t.c.dev.IXLAST, 1097); // a relative move starts a new line there
+  EXPECT_EQ(t.c.dev.IYLAST, 2056);
+}
+
+TEST(K7TWID, MeasuresEscapesAsTheScannerDrawsThem) {
+  struct Case {
+    const char* text;
+    float width, nup, ndown;
+    int32_t nctrl;
+  };
+  const Case cases[] = {
+      {"AiM", 2.56f, 0, 0, 0},
+      {"a\\+2\\|b", 2.4f, 1, 0, 4}, // superscript widths are not scaled
+      {"x\\-2", 1.52f, 0, 1, 2},
+      {"\\S\"2\"A", 1.92f, 0, 0, 5}, // later widths scaled by 2 / 1
+      {"\\H\"1.5\"A", 2.46f, 0, 0, 7},
+      {"\\V\"0.5\"", 0.0f, 0.5f, 0, 7},
+      {"\\\"alpha\"", 0.88f, 0, 0, 8},
+      {"\\\\", 0.4f, 0, 0, 1},
+      {"\\fCA\\fHA", 1.96f, 0, 0, 6}, // Courier is fixed-pitch
+      {"ab\\\"alp", 3.6f, 0, 0, 2},   // unclosed name: the rest as characters
+      {"\x01"
+       "A",
+       0.96f, 0, 0, 1},
+  };
+  HpglText t;
+  t.c.files.DEVFONT = "Helvetica";
+  for (const Case& k : cases) {
+    int32_t nctrl = -1;
+    float nup = -1, ndown = -1, w = -1;
+    const std::string s = k.text;
+    K7TWID(t.c, s, static_cast<int32_t>(s.size()), nctrl, nup, ndown, w);
+    EXPECT_NEAR(w, k.width, 1e-5f) << s;
+    EXPECT_EQ(nup, k.nup) << s;
+    EXPECT_EQ(ndown, k.ndown) << s;
+    EXPECT_EQ(nctrl, k.nctrl) << s;
+  }
+  EXPECT_EQ(t.messages(), "");
+  EXPECT_EQ(t.c.files.DEVFONT, "Helvetica");
+  EXPECT_EQ(t.c.plot.CSIZE, 1.0f);
+}
+
+TEST(K7TWID, UnknownEscapeAlwaysWarns) {
+  HpglText t;
+  int32_t nctrl = 0;
+  float nup = 0, ndown = 0, w = 0;
+  K7TWID(t.c, "A\\qB", 4, nctrl, nup, ndown, w);
+  EXPECT_EQ(w, 2.0f); // fixed pitch; nothing for the escape
+  EXPECT_EQ(t.messages(), "WARNING: Unknown escape sequence\nCurrent string:\nA\\qB\n");
+}
+
+TEST(K7TWID, LeavesFontStyleAndSizeAsTheyWere) {
+  HpglText t;
+  int32_t nctrl = 0;
+  float nup = 0, ndown = 0, w = 0;
+  K7TWID(t.c, "\\fB\\fI\\fR\\S\"3\"x", 14, nctrl, nup, ndown, w);
+  EXPECT_EQ(t.c.dev.BOLD, 0);
+  EXPECT_EQ(t.c.dev.ITALIC, 0);
+  EXPECT_EQ(t.c.files.DEVFONT, "Linedraw");
+  EXPECT_EQ(t.c.plot.CSIZE, 1.0f);
+  EXPECT_EQ(t.c.dev.ICELLW, 113);
+}
+
+TEST(PRINT, AlignsOnThePenPosition) {
+  struct Case {
+    const char* arg;
+    int first_x;
+  };
+  const Case cases[] = {{"AB", 1000}, {"AB,C", 887}, {"AB,c", 887}, {"AB,R", 774}, {"AB,X", 1000}};
+  for (const Case& k : cases) {
+    HpglText t;
+    stmt_print(t.c, k.arg);
+    const std::vector<Label> got = labels(t.fresh());
+    ASSERT_EQ(got.size(), 2u) << k.arg;
+    EXPECT_EQ(got[0], (Label{'A', k.first_x, 2000})) << k.arg;
+    EXPECT_EQ(got[1], (Label{'B', k.first_x + 113, 2000})) << k.arg;
+  }
+}
+
+TEST(TITLE, CentredAboveThePlotAndRaisedForSubscripts) {
+  HpglText t;
+  t.c.dev.IXCUR = t.c.dev.IYCUR = 0;
+  stmt_title(t.c, "AB");
+  // X axis 6.5 inches: centre 3.25 inch = 3302 units; 4.75 inches up = 4826.
+  std::vector<Label> got = labels(t.fresh());
+  ASSERT_EQ(got.size(), 2u);
+  EXPECT_EQ(got[0], (Label{'A', 3302 - 113, 4826}));
+  t.c.dev.IXCUR = t.c.dev.IYCUR = 0;
+  stmt_title(t.c, "A\\-2");
+  got = labels(t.fresh());
+  ASSERT_EQ(got.size(), 2u);
+  EXPECT_EQ(got[0], (Label{'A', 3302 - 113, 4826 + 107})); // half a cell height up
+}
+
+TEST(TITLE, ZeroWidthTitleIsReported) {
+  HpglText t;
+  stmt_title(t.c, "\\fB");
+  EXPECT_EQ(t.messages(), "Warning: TITLE string\n");
+}
+
+TEST(TEXT, DrawsTheNextLinesOfTheCommandStreamOneUnderTheOther) {
+  HpglText t("ab\nc\nNAME:\n");
+  t.c.io.INCHAN = kUnitStdin;
+  stmt_text(t.c, "2");
+  EXPECT_EQ(labels(t.fresh()),
+            (std::vector<Label>{{'a', 1000, 2000}, {'b', 1113, 2000}, {'c', 1000, 1785}}));
+  std::string rest;
+  ASSERT_TRUE(read_line(t.c.io.file(kUnitStdin), rest, 255));
+  EXPECT_EQ(rest, "NAME:");
+  stmt_text(t.c, "1");
+  EXPECT_EQ(t.messages(), "ERROR: reading TEXT lines or unexpected EOF.\n");
+}
+
+TEST(TEXT, DrawsEveryLineOfAFileAtTheAngle) {
+  test::TempDir dir;
+  dir.write("notes.txt", "ab\r\nc\n");
+  HpglText t;
+  t.c.run.INDIR = dir.path() + "/";
+  stmt_text(t.c, "notes.txt,90");
+  EXPECT_EQ(labels(t.fresh()),
+            (std::vector<Label>{{'a', 1000, 2000}, {'b', 1000, 2113}, {'c', 1215, 2000}}));
+  EXPECT_EQ(t.c.text.TXANG, 90.0f);
+}
+
+TEST(TEXT, MissingFileOrBadAngleEndsTheStatement) {
+  HpglText t;
+  stmt_text(t.c, "nosuchfile.txt");
+  stmt_text(t.c, "3,x");
+  EXPECT_EQ(t.messages(), "ERROR: in TEXT statement or file not found.\n"
+                          "ERROR: K7GF Internal read. Buffer:\nx\n"
+                          "ERROR: in TEXT statement or file not found.\n");
+  EXPECT_EQ(t.fresh(), "");
+}
+
+TEST(TEXT, ShortNameThatIsNotANumberIsReportedThenOpened) {
+  test::TempDir dir;
+  dir.write("ab", "z\n");
+  HpglText t;
+  t.c.run.INDIR = dir.path() + "/";
+  stmt_text(t.c, "ab");
+  EXPECT_EQ(t.messages(), "ERROR: Internal read - buffer:\nab\n");
+  EXPECT_EQ(labels(t.fresh()), (std::vector<Label>{{'z', 1000, 2000}}));
+}
+
+} // namespace
+} // namespace k7
