@@ -33,7 +33,7 @@ TEXT:1,0
     0 degrees
 MOVE:6.0,2.0
 TEXT:1,30
-    30 degrees
+        30 degrees
 MOVE:6.0,2.0
 TEXT:1,90
     90 degrees

@@ -38,7 +38,7 @@ void text_offset(Context& c, float angle, float a, float b) {
   K7CMOV(c, a, b);
 }
 
-}  // namespace
+} // namespace
 
 double TickRun::value(int64_t k) const {
   double v = base + (j0 + static_cast<double>(k)) * step;
@@ -147,9 +147,10 @@ void K7ALIN(Context& c, float ox, float oy, std::string_view title, int32_t ntit
   }
 
   float widest = 0.0f;
-  float label_angle = level ? 0.0f : across ? angle - 90.0f : angle;
+  const float label_angle = level ? 0.0f : across ? angle - 90.0f : angle;
   if (labint > 0.0f && usable) {
-    const TickRun r = tick_run(anchor, labint, mn, mx);
+    // Labelled ticks are first + k * labint; the run finds the k in range.
+    const TickRun r = tick_run(first, labint, mn, mx);
     std::string text;
     for (int64_t k = 0; k < r.count; ++k) {
       const double v = r.value(k);
@@ -209,4 +210,4 @@ void K7ALIN(Context& c, float ox, float oy, std::string_view title, int32_t ntit
   K7TEXT(c, " ", 0, saved_angle);
 }
 
-}  // namespace k7
+} // namespace k7

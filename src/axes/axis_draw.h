@@ -44,4 +44,4 @@ struct TickRun {
 };
 TickRun tick_run(double base, double step, double lo, double hi);
 
-}  // namespace k7
+} // namespace k7

@@ -18,4 +18,4 @@ inline constexpr int kFmtDateLen = 1; // date label length
 inline constexpr int kFmtDigits = 2;  // significant digits
 inline constexpr int kFmtExpE = 3;    // 1: exponents written with the letter E
 
-}  // namespace k7
+} // namespace k7

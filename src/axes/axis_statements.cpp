@@ -12,6 +12,7 @@
 #include "data/autoscale.h"
 #include "frontend/interpreter.h"
 #include "frontend/messages.h"
+#include "frontend/statements.h"
 #include "graphics/clip.h"
 #include "graphics/pens.h"
 
@@ -19,30 +20,24 @@ namespace k7 {
 
 namespace {
 
-AxisState& fields(Context& c, AxisId axis) {
-  switch (axis) {
-  case kAxisY:
-    return c.st.Y;
-  case kAxisZ:
-    return c.st.Z;
-  default:
-    return c.st.X;
-  }
-}
-
 char axis_name(AxisId axis) {
   static constexpr char kNames[4] = {'X', 'Y', 'Z', 'R'};
   return kNames[axis];
 }
 
-bool is_3d_style(int32_t style) { return style == 3 || style == 6; }
+bool is_3d_style(int32_t style) {
+  return style == 3 || style == 6;
+}
 
-bool is_bar_type(std::string_view t) { return t == "BAR" || t == "STA" || t == "RAN"; }
+bool is_bar_type(std::string_view t) {
+  return t == "BAR" || t == "STA" || t == "RAN";
+}
 
 // The argument asks for autoscaling: AUTO, in any case, after any leading blanks.
 bool asks_auto(std::string_view arg) {
   size_t i = 0;
-  while (i < arg.size() && arg[i] == ' ') ++i;
+  while (i < arg.size() && arg[i] == ' ')
+    ++i;
   return upper(arg.substr(i, 4)) == "AUTO";
 }
 
@@ -154,14 +149,14 @@ void polar_axis_statement(Context& c, std::string_view arg, bool draw) {
   draw_typed_axis(c, st.Y, st.RTYPE.view(), 'Y');
 }
 
-}  // namespace
+} // namespace
 
 void axis_handler(Context& c, std::string_view arg, AxisId axis, bool draw, bool postponed) {
   if (axis == kAxisR) {
     polar_axis_statement(c, arg, draw);
     return;
   }
-  AxisState& a = fields(c, axis);
+  AxisState& a = axis_state(c, axis);
   if (postponed) {
     if (!(a.LENGTH > 0.0f)) {
       K7MSG(c, "Error: zero axis length");
@@ -185,13 +180,15 @@ void axis_handler(Context& c, std::string_view arg, AxisId axis, bool draw, bool
 }
 
 void draw_axis(Context& c, AxisId axis) {
-  AxisState& a = fields(c, axis);
+  AxisState& a = axis_state(c, axis);
   draw_typed_axis(c, a, a.TYPE.view(), axis_name(axis));
 }
 
 // Logarithmic and radian axes have drawers of their own that are not built
 // yet; the range and scale are set all the same.
-void draw_log_axis(Context& c, AxisState& a, char) { statement_not_implemented(c, a.TYPE.str()); }
+void draw_log_axis(Context& c, AxisState& a, char) {
+  statement_not_implemented(c, a.TYPE.str());
+}
 
 void draw_radian_axis(Context& c, AxisState& a, char) {
   statement_not_implemented(c, a.TYPE.str());
@@ -200,13 +197,12 @@ void draw_radian_axis(Context& c, AxisState& a, char) {
 void draw_axes_after_load(Context& c) {
   InterpState& st = c.st;
   static constexpr AxisId kAxes[3] = {kAxisX, kAxisY, kAxisZ};
-  static constexpr const char* kAuto[3] = {"Drawing autoscaled x-axis.",
-                                           "Drawing autoscaled y-axis.",
-                                           "Drawing autoscaled z-axis."};
+  static constexpr const char* kAuto[3] = {
+      "Drawing autoscaled x-axis.", "Drawing autoscaled y-axis.", "Drawing autoscaled z-axis."};
   static constexpr const char* kDelayed[3] = {"Drawing delayed x-axis.", "Drawing delayed y-axis.",
                                               "Drawing delayed z-axis."};
   for (int i = 0; i < 3; ++i) {
-    AxisState& a = fields(c, kAxes[i]);
+    AxisState& a = axis_state(c, kAxes[i]);
     if (!a.AUTO && !a.POSTP) continue;
     if (a.AUTO && i == 1 && st.STYLE == 5)
       debug_msg(c, "Autoscaling the radius.");
@@ -226,13 +222,13 @@ void draw_axes_after_load(Context& c) {
 }
 
 void stmt_axis_title(Context& c, Text<255>& buf, int32_t kw) {
-  AxisState& a = fields(c, kw == kwXLABEL ? kAxisX : kw == kwYLABEL ? kAxisY : kAxisZ);
+  AxisState& a = axis_state(c, kw == kwXLABEL ? kAxisX : kw == kwYLABEL ? kAxisY : kAxisZ);
   a.TITLE = buf.str();
 }
 
 void stmt_ticks(Context& c, Text<255>& buf, int32_t kw) {
   const AxisId axis = kw == kwYTICKS ? kAxisY : kw == kwZTICKS ? kAxisZ : kAxisX;
-  tick_statement(c, buf.view(), fields(c, axis));
+  tick_statement(c, buf.view(), axis_state(c, axis));
 }
 
 void tick_statement(Context& c, std::string_view text, AxisState& a) {
@@ -247,7 +243,8 @@ void tick_statement(Context& c, std::string_view text, AxisState& a) {
       break;
     }
   }
-  if (comma2 == n) comma2 = 0;  // a comma at the very end introduces nothing
+  // A second comma at the very end closes field 2 and introduces nothing.
+  const bool has_third = comma2 != 0 && comma2 != n;
   const bool lin = a.TYPE == "LIN" || is_bar_type(a.TYPE.view());
   const bool log = a.TYPE == "LOG", rad = a.TYPE == "RAD";
   if (comma1 == 0 && !log && !rad) {
@@ -257,12 +254,12 @@ void tick_statement(Context& c, std::string_view text, AxisState& a) {
   }
   const Text<20> f1{comma1 ? sub(text, 1, comma1 - 1) : sub(text, 1, n)};
   const Text<20> f2{comma1 ? sub(text, comma1 + 1, comma2 ? comma2 - 1 : n) : std::string_view{}};
-  const Text<20> f3{comma2 ? sub(text, comma2 + 1, n) : std::string_view{}};
+  const Text<20> f3{has_third ? sub(text, comma2 + 1, n) : std::string_view{}};
 
   if (lin) {
     bool ok = read_field(c, f1.view(), a.FIRST) && read_field(c, f2.view(), a.LABINT);
     if (ok) {
-      if (comma2)
+      if (has_third)
         ok = read_field(c, f3.view(), a.MININT);
       else
         a.MININT = a.LABINT / 2.0f;
@@ -361,4 +358,4 @@ void set_label_suffix(Context& c, std::string_view kept, int32_t v) {
   if (v <= 20) c.files.SUFFIX = kept;
 }
 
-}  // namespace k7
+} // namespace k7

@@ -52,4 +52,4 @@ void set_label_length(Context& c, std::string_view stmt, std::string_view value,
 void set_label_prefix(Context& c, std::string_view kept, int32_t v);
 void set_label_suffix(Context& c, std::string_view kept, int32_t v);
 
-}  // namespace k7
+} // namespace k7

@@ -24,7 +24,8 @@ constexpr int32_t kLabelMax = 20;
 // Drops trailing zeros behind a decimal point, then a bare point.
 void strip_fraction(std::string& s) {
   if (s.find('.') == std::string::npos) return;
-  while (!s.empty() && s.back() == '0') s.pop_back();
+  while (!s.empty() && s.back() == '0')
+    s.pop_back();
   if (!s.empty() && s.back() == '.') s.pop_back();
 }
 
@@ -47,7 +48,7 @@ int rounded_exponent(double x, int digits) {
   return std::atoi(s.c_str() + e + 1);
 }
 
-}  // namespace
+} // namespace
 
 bool encode_number(float v, const NumberFormat& f, std::string& text) {
   const int32_t d_sig = (f.digits >= 1 && f.digits <= 9) ? f.digits : 5;
@@ -95,7 +96,8 @@ bool encode_number(float v, const NumberFormat& f, std::string& text) {
     exp.erase(0, 1);
   }
   // An exponent of zero keeps its one digit.
-  while (exp.size() > 1 && exp[0] == '0') exp.erase(0, 1);
+  while (exp.size() > 1 && exp[0] == '0')
+    exp.erase(0, 1);
   exp = sign + exp;
   if (f.e_letter)
     text = mant + "E" + exp;
@@ -133,9 +135,9 @@ void K7DAY(Context& c, int32_t n, std::string& text, int32_t& len) {
 }
 
 void K7MNTH(Context& c, int32_t n, std::string& text, int32_t& len) {
-  static constexpr const char* kMonths[12] = {"January", "February", "March",     "April",
-                                              "May",     "June",     "July",      "August",
-                                              "September", "October", "November", "December"};
+  static constexpr const char* kMonths[12] = {"January",   "February", "March",    "April",
+                                              "May",       "June",     "July",     "August",
+                                              "September", "October",  "November", "December"};
   if (n <= 0) {
     K7MSGI(c, "Error K7MNTH value:", n);
     text = std::string(7, ' ');
@@ -190,4 +192,4 @@ void K7TICK(Context& c, float value, std::string& text, int32_t& len) {
   len = static_cast<int32_t>(text.size());
 }
 
-}  // namespace k7
+} // namespace k7

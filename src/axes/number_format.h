@@ -13,9 +13,9 @@ namespace k7 {
 
 // How the encoder writes a number.
 struct NumberFormat {
-  int32_t kind = 0;    // label format code; 1 (FIXED) forces exponent notation
-  int32_t digits = 5;  // significant digits, 1..9 (anything else means 5)
-  bool e_letter = false;  // exponents as "E6" rather than "*10" with a raised 6
+  int32_t kind = 0;      // label format code; 1 (FIXED) forces exponent notation
+  int32_t digits = 5;    // significant digits, 1..9 (anything else means 5)
+  bool e_letter = false; // exponents as "E6" rather than "*10" with a raised 6
 };
 
 // Writes v as a label: 0 is "0"; 1e-5 < |v| < 1 in fixed notation with enough
@@ -50,4 +50,4 @@ void K7MNTH(Context& c, int32_t n, std::string& text, int32_t& len);
 // 3 characters long.
 void K7YEAR(Context& c, int32_t n, std::string& text, int32_t& len);
 
-}  // namespace k7
+} // namespace k7

@@ -6,6 +6,7 @@
 #include "common/channels.h"
 #include "common/platform.h"
 #include "data/data_state.h"
+#include "data/series_state.h"
 #include "devices/device_state.h"
 #include "devices/postscript_state.h"
 #include "frontend/interp_state.h"
@@ -26,6 +27,7 @@ struct Context {
   RunState run;     // template arguments, command-file directory, stop request
   InterpState st;   // statement-level settings
   DataState data;   // point buffer, scratch file, LOAD specifiers, data ranges
+  SeriesState series;  // error-bar settings, stacked-bar base, series plotter memory
   DEVSTATE dev;     // device state
   PLOTSTATE plot;   // plotting transform
   FILENAMES files;  // setup file, library directory, device font

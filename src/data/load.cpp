@@ -431,6 +431,7 @@ void K7LOAD(Context& c, std::string_view buf, bool read, bool autoscale, bool pl
   status = 0;
   const bool scan = read && !autoscale && !plot;
   if (read) {
+    if (!scan) series_load_start(c); // stacked-bar base and remembered autoscale flags
     status = read_phase(c, buf);
     if (scan) {
       // A SCAN only gathers ranges: its scratch file is not kept.

@@ -1,11 +1,205 @@
-// Drawing a data set: for now every two-dimensional series is drawn as one
-// line through its points, continued across blocks.
+// Drawing a data set: the plot phase of LOAD (series, bars, error bars and the
+// dispatch of the other plot styles), the series plotter K7CURV, the two
+// error-bar routines and the SET options that shape the error bars.
 #include "data/series.h"
 
+#include <array>
+#include <cmath>
+
+#include "common/numeric.h"
+#include "common/text.h"
+#include "frontend/interpreter.h"
 #include "frontend/messages.h"
+#include "frontend/statements.h"
+#include "graphics/geometry.h"
 #include "graphics/primitives.h"
+#include "text/csize.h"
+#include "text/fonts.h"
+#include "text/glyphs.h"
+#include "text/text.h"
 
 namespace k7 {
+
+namespace {
+
+bool is_bar_type(const Text<3>& t) { return t == "BAR" || t == "STA" || t == "RAN"; }
+
+// Pen code of the point style: B both, S symbols, L (or anything else) line.
+int32_t style_pen(const InterpState& s) {
+  return s.POINT == 'B' ? 13 : s.POINT == 'S' ? 12 : 11;
+}
+
+// The error amounts below and above a point for the error-bar side.
+void error_halves(int32_t side, float e, float& low, float& high) {
+  low = side == 1 ? 0.0f : e;
+  high = side == -1 ? 0.0f : e;
+}
+
+// Error bars of one block at every k-th point. An increment of 0 or less
+// (which SYMBOL accepts) would never advance: every point gets its bar.
+void error_bars(Context& c, int32_t n) {
+  const InterpState& s = c.st;
+  const DataState& d = c.data;
+  if (s.SYMI1 == 0) return;
+  const int32_t k = s.SYMI2 > 0 ? s.SYMI2 : 1;
+  const int32_t side = c.series.IERRSD;
+  const float hat = c.series.ERRHAT;
+  float low = 0.0f, high = 0.0f;
+  if (d.YERR) {
+    debug_msg(c, "With vertical error bars");
+    const int32_t lg = s.Y.TYPE == "LOG" ? 1 : 0;
+    for (int32_t i = 0; i < n; i += k) {
+      error_halves(side, d.SY[static_cast<size_t>(i)], low, high);
+      K7ERRV(c, d.X[static_cast<size_t>(i)], d.Y[static_cast<size_t>(i)], low, high, hat, lg);
+    }
+  }
+  if (d.XERR) {
+    debug_msg(c, "With horizontal error bars");
+    const int32_t lg = s.X.TYPE == "LOG" ? 1 : 0;
+    for (int32_t i = 0; i < n; i += k) {
+      error_halves(side, d.SX[static_cast<size_t>(i)], low, high);
+      K7ERRH(c, d.X[static_cast<size_t>(i)], d.Y[static_cast<size_t>(i)], low, high, hat, lg);
+    }
+  }
+}
+
+// The base of the next data set after bar i was drawn with value v.
+void update_base(Context& c, const Text<3>& type, size_t i, float v) {
+  float& b = c.series.BASE[i];
+  if (c.data.scratch.is_open()) {
+    // Positions beyond one block have no base of their own.
+    K7MSG(c, "Stacked bar buffer exceeded.");
+    b = 0.0f;
+  } else if (type == "STA") {
+    b += v;
+  } else if (type == "RAN") {
+    b = v;
+  } else {
+    b = 0.0f;
+  }
+}
+
+// A bar axis with autoscaling and many bars narrows the bar width so that
+// neighbouring bars do not overlap; the narrowed width stays in the axis.
+void narrow_width(AxisState& a, bool autoscaled, float length, int32_t n) {
+  if (!autoscaled || n < 10) return;
+  const float w = a.SCALE * length / static_cast<float>(n);
+  if (a.MININT > w) a.MININT = w;
+}
+
+void vertical_bars(Context& c, int32_t n) {
+  InterpState& s = c.st;
+  const DataState& d = c.data;
+  debug_msg(c, "Vertical BAR graph");
+  narrow_width(s.X, c.series.XAUTO, s.XLEN, n);
+  const float w = s.X.MININT;
+  // Range bars of the first data set of a command file only supply the bases.
+  const bool draw = !(s.X.TYPE == "RAN" && c.run.NEWFIL);
+  for (int32_t j = 0; j < n; ++j) {
+    const auto i = static_cast<size_t>(j);
+    if (draw) {
+      K7PLOT(c, d.X[i], c.series.BASE[i], 13);
+      K7PLTR(c, -w / 2.0f, 0.0f, 13);
+      if (d.Y[i] != 0.0f) K7RECT(c, s.HATDST, s.HATANG, s.FILL, w, d.Y[i], 13);
+    }
+    update_base(c, s.X.TYPE, i, d.Y[i]);
+  }
+}
+
+void horizontal_bars(Context& c, int32_t n) {
+  InterpState& s = c.st;
+  const DataState& d = c.data;
+  debug_msg(c, "Horizontal Bar graph");
+  narrow_width(s.Y, c.series.YAUTO, s.YLEN, n);
+  const float h = s.Y.MININT;
+  const bool draw = !(s.Y.TYPE == "RAN" && c.run.NEWFIL);
+  for (int32_t j = 0; j < n; ++j) {
+    const auto i = static_cast<size_t>(j);
+    if (draw) {
+      K7PLOT(c, c.series.BASE[i], d.Y[i], 13);
+      K7PLTR(c, 0.0f, -h / 2.0f, 13);
+      if (d.X[i] != 0.0f) K7RECT(c, s.HATDST, s.HATANG, s.FILL, d.X[i], h, 13);
+    }
+    update_base(c, s.Y.TYPE, i, d.X[i]);
+  }
+}
+
+// A pie chart of the block in the buffer: slice values X, colours SX,
+// explode flags SY, centred on the plot with the largest radius that fits.
+void plot_pie(Context& c, int32_t n) {
+  const InterpState& s = c.st;
+  const DataState& d = c.data;
+  debug_msg(c, "Creating PIE chart");
+  const float xc = s.XLEN / 2.0f, yc = s.YLEN / 2.0f;
+  const float r = xc < yc ? xc : yc;
+  std::array<int32_t, kBlock> col{}, expl{};
+  for (int32_t j = 0; j < n; ++j) {
+    const auto i = static_cast<size_t>(j);
+    col[i] = to_i32(d.SX[i]);
+    expl[i] = to_i32(d.SY[i]);
+  }
+  K7PIEC(c, xc, yc, r, d.X.data(), n, col.data(), expl.data(), s.HATDST, s.HATANG, s.FILL);
+}
+
+// The call points of the plot styles that are not drawn yet.
+void plot_surface(Context& c) { statement_not_implemented(c, "surface plot (STYLE:3D)"); }
+void plot_contour(Context& c) { statement_not_implemented(c, "contour plot (STYLE:CONTOUR)"); }
+void plot_series_3d(Context& c) {
+  statement_not_implemented(c, "3-D data series (STYLE:3D or CYLINDRICAL)");
+}
+
+// Centring offsets of a symbol, in character widths and heights: the centre
+// of a vector glyph, or a fixed share of the device character's cell.
+void symbol_offsets(Context& c, std::string_view sym, int32_t l, bool named, float& dx,
+                    float& dy) {
+  dx = -0.33f;
+  dy = -0.25f;
+  // A named symbol is written with its name between two delimiters.
+  std::string_view name;
+  if (named && l >= 3) {
+    const std::string_view body = sub(sym, 3, l);
+    const size_t end = body.find(c.files.DELIM);
+    name = body.substr(0, end);
+  }
+  if (c.dev.IFONTK >= 2) {
+    float cx = 0.33f, cy = 0.25f;
+    if (!named) {
+      K7CV(c, static_cast<unsigned char>(sym[0]) + 1, 1, cx, cy);
+    } else {
+      const int32_t idx = K7SYMN(name, static_cast<int32_t>(name.size()));
+      if (idx >= 1 && idx <= 57) {
+        const Text<30> keep = c.files.DEVFONT;
+        c.files.DEVFONT = "K7symbols";
+        K7CV(c, idx + 33, 1, cx, cy);
+        c.files.DEVFONT = keep;
+      }
+    }
+    dx = -cx;
+    dy = -cy;
+  } else if (c.dev.IDEV == 13) {
+    float w = 0.0f;
+    if (!named)
+      K7CWID(c, sym, 1, w);
+    else
+      K7CWID(c, name, static_cast<int32_t>(name.size()), w);
+    dx = -0.41f * w;
+    dy = -0.25f;
+  }
+}
+
+} // namespace
+
+void series_load_start(Context& c) {
+  const InterpState& s = c.st;
+  SeriesState& ss = c.series;
+  if (c.run.NEWFIL) {
+    if (is_bar_type(s.X.TYPE) || is_bar_type(s.Y.TYPE)) ss.BASE.fill(0.0f);
+    ss.XAUTO = s.X.AUTO;
+    ss.YAUTO = s.Y.AUTO;
+  } else {
+    ss.XAUTO = ss.YAUTO = false;
+  }
+}
 
 void plot_begin(Context& c) {
   const InterpState& s = c.st;
@@ -16,17 +210,202 @@ void plot_begin(Context& c) {
   } else {
     K7OFFS(c, s.X.MIN, s.X.SCALE, s.Y.MIN, s.Y.SCALE);
   }
+  K7CSIZ(c, s.SYMSIZ);
   K7PLOT(c, 0.0f, 0.0f, 3);
 }
 
 void plot_block(Context& c, int32_t n, bool first) {
-  const int32_t style = c.st.STYLE;
-  if (style != 2 && style != 5) return;
+  const InterpState& s = c.st;
+  if (n < 0) n = 0;
+  if (n > kBlock) n = kBlock;
+  switch (s.STYLE) {
+  case 1:
+    if (first) plot_pie(c, n); // only the block in the buffer
+    return;
+  case 3:
+    if (!first) return;
+    if (s.IGRID3 != 0) {
+      debug_msg(c, "Surface plotting:");
+      plot_surface(c);
+    } else {
+      debug_msg(c, "3D plotting");
+      plot_series_3d(c);
+    }
+    return;
+  case 4:
+    if (!first) return;
+    debug_msg(c, "Contour plotting");
+    plot_contour(c);
+    return;
+  case 6:
+    if (!first) return;
+    debug_msg(c, "3D plotting");
+    plot_series_3d(c);
+    return;
+  case 2:
+  case 5:
+    break;
+  default:
+    return;
+  }
   if (first) debug_msg(c, "2D plotting");
-  debug_msg(c, "Plotting the points.");
-  const DataState& d = c.data;
-  for (int32_t i = 0; i < n; ++i)
-    K7PLOT(c, d.X[i], d.Y[i], first && i == 0 ? 13 : 12);
+  if (is_bar_type(s.X.TYPE)) {
+    vertical_bars(c, n);
+  } else if (is_bar_type(s.Y.TYPE)) {
+    horizontal_bars(c, n);
+  } else {
+    debug_msg(c, "Plotting the points.");
+    const int32_t p = style_pen(s);
+    const DataState& d = c.data;
+    K7CURV(c, d.X.data(), d.Y.data(), n, s.SYMI2, s.SYMTXT.view(), first ? p : -p);
+    error_bars(c, n);
+  }
+}
+
+void K7CURV(Context& c, const float* x, const float* y, int32_t n, int32_t k, std::string_view s,
+            int32_t p) {
+  SeriesState& ss = c.series;
+  const int32_t a = p < 0 ? -p : p;
+  const bool line = !(a == 2 || a == 12);
+  const bool symbols = !(a == 1 || a == 11 || k <= 0);
+  const bool data = a > 10;
+  const int32_t move = data ? 13 : 3;
+  const int32_t draw = line ? (data ? 12 : 2) : move;
+
+  // The symbol: one character, a named or user-defined symbol drawn with its
+  // escapes, or one character of a font chosen once here.
+  std::string_view sym = s;
+  int32_t l = K7LEN(s);
+  bool named = false;
+  const char delim = c.files.DELIM;
+  if (symbols) {
+    if (l == 0 || at(s, 1) != '\\') {
+      sym = l == 0 ? std::string_view("o") : s.substr(0, 1);
+      l = 1;
+    } else if (at(s, 3) == 'U' || at(s, 2) == delim) {
+      named = at(s, 2) == delim;
+    } else if (at(s, 2) == 'f' && l >= 6 && at(s, l - 1) == delim) {
+      K7TEXT(c, s, l - 1, 0.0f); // selects the font
+      sym = s.substr(static_cast<size_t>(l - 1), 1);
+      l = 1;
+    }
+  }
+  float dx = -0.33f, dy = -0.25f;
+  if (symbols) symbol_offsets(c, sym, l, named, dx, dy);
+  auto mark = [&](float px, float py) {
+    K7CMOV(c, dx, dy);
+    K7TEXT(c, sym, l, 0.0f);
+    if (line) K7PLOT(c, px, py, move);
+  };
+
+  if (p > 0) {
+    if (n > 0) K7PLOT(c, x[0], y[0], move);
+    ss.ICOUNT = 0;
+  } else {
+    K7PLOT(c, ss.XLAST, ss.YLAST, move);
+  }
+
+  if (!symbols) {
+    for (int32_t i = 0; i < n; ++i)
+      K7PLOT(c, x[i], y[i], draw);
+  } else if (!line) {
+    for (int32_t i = 0; i < n; i += k) {
+      K7PLOT(c, x[i], y[i], move);
+      mark(x[i], y[i]);
+    }
+  } else if (k == 1) {
+    for (int32_t i = 0; i < n; ++i) {
+      K7PLOT(c, x[i], y[i], draw);
+      mark(x[i], y[i]);
+    }
+  } else {
+    for (int32_t i = 0; i < n; ++i) {
+      K7PLOT(c, x[i], y[i], draw);
+      if (ss.ICOUNT == 0) {
+        mark(x[i], y[i]);
+        ss.ICOUNT = k - 1;
+      } else {
+        --ss.ICOUNT;
+      }
+    }
+  }
+  if (n > 0) {
+    ss.XLAST = x[n - 1];
+    ss.YLAST = y[n - 1];
+  }
+}
+
+namespace {
+
+// The two ends of an error bar along one axis; false when it cannot be drawn
+// (a decimal exponent beyond the float range, or an end at zero or below).
+bool bar_ends(float v, float low, float high, int32_t log, float& lo, float& hi) {
+  if (log == 1) {
+    if (!(std::fabs(v) <= 38.0f)) return false;
+    const float u = std::pow(10.0f, v);
+    hi = u + high;
+    lo = u - low;
+    if (!(hi > 0.0f) || !(lo > 0.0f)) return false;
+    hi = std::log10(hi);
+    lo = std::log10(lo);
+  } else {
+    hi = v + high;
+    lo = v - low;
+  }
+  return true;
+}
+
+} // namespace
+
+void K7ERRV(Context& c, float x, float y, float low, float high, float hat, int32_t log) {
+  if (!(low > 0.0f) && !(high > 0.0f)) return;
+  float bottom = 0.0f, top = 0.0f;
+  if (!bar_ends(y, low, high, log, bottom, top)) return;
+  K7PLOT(c, x, top, 13);
+  if (high > 0.0f) {
+    K7PLTR(c, -hat / 2.0f, 0.0f, 3);
+    K7PLTR(c, hat, 0.0f, 2);
+    // Back to the bar's end itself: a relative move back would carry the
+    // rounding of both half hats and tilt the bar.
+    K7PLOT(c, x, top, 13);
+  }
+  K7PLOT(c, x, bottom, 12);
+  if (low > 0.0f) {
+    K7PLTR(c, -hat / 2.0f, 0.0f, 3);
+    K7PLTR(c, hat, 0.0f, 2);
+  }
+}
+
+void K7ERRH(Context& c, float x, float y, float low, float high, float hat, int32_t log) {
+  if (!(low > 0.0f) && !(high > 0.0f)) return;
+  float left = 0.0f, right = 0.0f;
+  if (!bar_ends(x, low, high, log, left, right)) return;
+  K7PLOT(c, right, y, 13);
+  if (high > 0.0f) {
+    K7PLTR(c, 0.0f, -hat / 2.0f, 3);
+    K7PLTR(c, 0.0f, hat, 2);
+    K7PLOT(c, right, y, 13);
+  }
+  K7PLOT(c, left, y, 12);
+  if (low > 0.0f) {
+    K7PLTR(c, 0.0f, -hat / 2.0f, 3);
+    K7PLTR(c, 0.0f, hat, 2);
+  }
+}
+
+void set_error_bar(Context& c, std::string_view value) {
+  const auto begins = [&](std::string_view w) { return value.substr(0, w.size()) == w; };
+  c.series.IERRSD = begins("HIGH") ? 1 : begins("LOW") ? -1 : 0;
+}
+
+void set_error_hat(Context& c, std::string_view stmt, std::string_view value, int32_t v) {
+  int32_t status = 0;
+  K7GF(c, value, v, status, c.series.ERRHAT);
+  if (status != 0) {
+    set_error_lines(c, stmt);
+    return;
+  }
+  if (c.run.DEBUGF) K7MSGR(c, "SET: Error bar hat to ", c.series.ERRHAT);
 }
 
 } // namespace k7

@@ -1,20 +1,48 @@
-// The plot phase of LOAD: drawing a data set block by block. LOAD walks the
-// blocks (the point buffer, or the scratch file from its start) and hands each
-// one to plot_block with the point buffer's arrays holding its points.
+// The plot phase of LOAD: drawing a data set block by block as a line,
+// symbols or both, as vertical or horizontal bars (plain, stacked or ranges),
+// with error bars; and the dispatch of pie, contour and 3-D data sets. LOAD
+// walks the blocks (the point buffer, or the scratch file from its start) and
+// hands each one to plot_block with the point buffer's arrays holding it.
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 #include "common/context.h"
 
 namespace k7 {
 
-// Starts drawing a data set: the data-unit transform from the axes, the pen at
-// the origin.
+// The start of a LOAD, before reading: a new command file with a bar axis
+// clears the stacked-bar base, and the autoscale flags are remembered for
+// the bar width.
+void series_load_start(Context& c);
+
+// Starts drawing a data set: the data-unit transform from the axes, the
+// symbol size as character size, the pen at the origin.
 void plot_begin(Context& c);
 
 // Draws the n points of one block (c.data.X, Y, ... hold them). first is true
 // for the first block of the data set; later blocks continue its series.
 void plot_block(Context& c, int32_t n, bool first);
+
+// Draws points 1..n of x, y. |p|: 1 and 11 line only, 2 and 12 symbols only,
+// anything else both; above 10 the coordinates are data units, otherwise
+// inches. p > 0 starts a series, p <= 0 continues the previous call's. A
+// symbol s is drawn at every k-th point (none when k <= 0).
+void K7CURV(Context& c, const float* x, const float* y, int32_t n, int32_t k, std::string_view s,
+            int32_t p);
+
+// One vertical error bar at (x, y) data units reaching low below and high
+// above, with hats hat inches wide; with log set, y is a decimal exponent.
+void K7ERRV(Context& c, float x, float y, float low, float high, float hat, int32_t log);
+// One horizontal error bar: low to the left, high to the right of x.
+void K7ERRH(Context& c, float x, float y, float low, float high, float hat, int32_t log);
+
+// SET ERROR_BAR: HIGH draws only the upper halves, LOW only the lower ones,
+// anything else both. value is upper-cased.
+void set_error_bar(Context& c, std::string_view value);
+// SET ERROR_HAT: the hat width from the value text of v characters; stmt is
+// the statement for the SET error lines.
+void set_error_hat(Context& c, std::string_view stmt, std::string_view value, int32_t v);
 
 } // namespace k7

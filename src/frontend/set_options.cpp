@@ -4,6 +4,7 @@
 #include <array>
 
 #include "axes/axis_statements.h"
+#include "data/series.h"
 #include "devices/device_table.h"
 #include "frontend/interpreter.h"
 #include "frontend/messages.h"
@@ -39,7 +40,7 @@ void set_pause(Context& c, SetValue& s, int32_t option);
 // Table order is the option index (1-based); a leading part of a name selects
 // the first option it begins. Building an option is a change of one row.
 constexpr std::array<SetOption, 25> kOptions{{
-    {"ERROR_HAT", set_not_implemented},     // 1
+    {"ERROR_HAT", [](Context& c, SetValue& s, int32_t) { set_error_hat(c, s.stmt.view(), s.value.view(), s.v); }},  // 1
     {"UP_TITLE", set_not_implemented},      // 2
     {"WIRE", set_not_implemented},          // 3
     {"KEY", set_not_implemented},           // 4
@@ -60,7 +61,7 @@ constexpr std::array<SetOption, 25> kOptions{{
     {"MANTISSA", [](Context& c, SetValue& s, int32_t) { set_mantissa(c, s.stmt.view(), s.value.view(), s.v); }},  // 19
     {"EXPONENTS", [](Context& c, SetValue& s, int32_t) { set_exponents(c, s.value.view()); }},  // 20
     {"LABEL_LENGTH", [](Context& c, SetValue& s, int32_t) { set_label_length(c, s.stmt.view(), s.value.view(), s.v); }},  // 21
-    {"ERROR_BAR", set_not_implemented},     // 22
+    {"ERROR_BAR", [](Context& c, SetValue& s, int32_t) { set_error_bar(c, s.value.view()); }},  // 22
     {"LABEL_PREFIX", [](Context& c, SetValue& s, int32_t) { set_label_prefix(c, s.kept.view(), s.v); }},  // 23
     {"LABEL_SUFFIX", [](Context& c, SetValue& s, int32_t) { set_label_suffix(c, s.kept.view(), s.v); }},  // 24
     {"DELIMITER", set_not_implemented},     // 25

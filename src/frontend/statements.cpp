@@ -21,17 +21,6 @@ namespace k7 {
 
 namespace {
 
-AxisState& axis_state(Context& c, AxisId a) {
-  switch (a) {
-  case kAxisY:
-    return c.st.Y;
-  case kAxisZ:
-    return c.st.Z;
-  default:
-    return c.st.X;
-  }
-}
-
 bool is_3d_style(int32_t style) { return style == 3 || style == 6; }
 
 // Blank-trimmed on both sides: file names taken from statement text.
@@ -91,12 +80,24 @@ void place_axis_2d(Context& c, AxisId axis) {
 
 }  // namespace
 
+AxisState& axis_state(Context& c, AxisId a) {
+  switch (a) {
+  case kAxisY:
+    return c.st.Y;
+  case kAxisZ:
+    return c.st.Z;
+  default:
+    return c.st.X;
+  }
+}
+
 void K7DBGL(Context& c, int32_t level) { c.dev.IDEBUG = level; }
 
 void stmt_name(Context& c, Text<255>&, int32_t) {
   K7INIT(c, 0);
   K7PLOT(c, 2.0f, 1.5f, -3);
   c.st.reset_for_name();
+  c.text.CHSIZE = 1.0f;  // a new plot starts at the default character size
 }
 
 void stmt_stop(Context& c, Text<255>&, int32_t) {

@@ -12,6 +12,7 @@
 #include "devices/hpgl.h"
 #include "devices/postscript.h"
 #include "devices/output.h"
+#include "devices/postscript.h"
 #include "frontend/messages.h"
 #include "graphics/dot.h"
 #include "graphics/pens.h"

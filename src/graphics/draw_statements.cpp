@@ -5,6 +5,7 @@
 #include <cmath>
 #include <string>
 
+#include "data/series.h"
 #include "devices/device_table.h"
 #include "frontend/interpreter.h"
 #include "frontend/messages.h"
@@ -73,13 +74,10 @@ void debug_int(Context& c, std::string_view text, int32_t v) {
 bool starts_with(std::string_view s, std::string_view w) { return s.substr(0, w.size()) == w; }
 
 // The two end points of a LINE statement drawn as a two-point series in data
-// units of the current axes.
+// units: line on, no symbols.
 void draw_line_series(Context& c, float x1, float y1, float x2, float y2) {
-  const float keep[4] = {c.plot.XMIN, c.plot.XSCALE, c.plot.YMIN, c.plot.YSCALE};
-  K7OFFS(c, c.st.X.MIN, c.st.X.SCALE, c.st.Y.MIN, c.st.Y.SCALE);
-  K7PLOT(c, x1, y1, 13);
-  K7PLOT(c, x2, y2, 12);
-  K7OFFS(c, keep[0], keep[1], keep[2], keep[3]);
+  const float x[2] = {x1, x2}, y[2] = {y1, y2};
+  K7CURV(c, x, y, 2, 0, "", 11);
 }
 
 }  // namespace
@@ -446,6 +444,22 @@ void stmt_key(Context& c, std::string_view buf) {
   if (gray_devices) K7SETP(c, c.st.PENCOL);
 }
 
+namespace {
+
+// Reads the four comma-separated corner values of WINDOW and INSET (each
+// field at most 20 characters).
+bool read_corners(Context& c, std::string_view t, float v[4]) {
+  const int64_t c1 = comma_from(t, 1);
+  const int64_t c2 = c1 ? comma_from(t, c1 + 1) : 0;
+  const int64_t c3 = c2 ? comma_from(t, c2 + 1) : 0;
+  return c3 != 0 && read_field(c, sub(t, 1, std::min(c1 - 1, int64_t{20})), v[0]) &&
+         read_field(c, sub(t, c1 + 1, std::min(c2 - 1, c1 + 20)), v[1]) &&
+         read_field(c, sub(t, c2 + 1, std::min(c3 - 1, c2 + 20)), v[2]) &&
+         read_field(c, sub(t, c3 + 1, c3 + 20), v[3]);
+}
+
+}  // namespace
+
 void stmt_window(Context& c, std::string_view buf) {
   std::string head = upper(sub(buf, 1, 3));
   head.resize(3, ' ');
@@ -467,14 +481,8 @@ void stmt_window(Context& c, std::string_view buf) {
     }
     return;
   }
-  const int64_t c1 = comma_from(t, 1);
-  const int64_t c2 = c1 ? comma_from(t, c1 + 1) : 0;
-  const int64_t c3 = c2 ? comma_from(t, c2 + 1) : 0;
   float v[4] = {0.0f, 0.0f, 0.0f, 0.0f};
-  const bool ok = c3 != 0 && read_field(c, sub(t, 1, std::min(c1 - 1, int64_t{20})), v[0]) &&
-                  read_field(c, sub(t, c1 + 1, std::min(c2 - 1, c1 + 20)), v[1]) &&
-                  read_field(c, sub(t, c2 + 1, std::min(c3 - 1, c2 + 20)), v[2]) &&
-                  read_field(c, sub(t, c3 + 1, c3 + 20), v[3]);
+  const bool ok = read_corners(c, t, v);
   if (!ok) {
     K7MSG(c, "ERROR: WINDOW statement.  Buffer was: ");
     K7MSG(c, t);
@@ -514,14 +522,8 @@ void stmt_inset(Context& c, std::string_view buf) {
     }
     return;
   }
-  const int64_t c1 = comma_from(t, 1);
-  const int64_t c2 = c1 ? comma_from(t, c1 + 1) : 0;
-  const int64_t c3 = c2 ? comma_from(t, c2 + 1) : 0;
   float v[4] = {0.0f, 0.0f, 0.0f, 0.0f};
-  const bool ok = c3 != 0 && read_field(c, sub(t, 1, std::min(c1 - 1, int64_t{20})), v[0]) &&
-                  read_field(c, sub(t, c1 + 1, std::min(c2 - 1, c1 + 20)), v[1]) &&
-                  read_field(c, sub(t, c2 + 1, std::min(c3 - 1, c2 + 20)), v[2]) &&
-                  read_field(c, sub(t, c3 + 1, c3 + 20), v[3]);
+  const bool ok = read_corners(c, t, v);
   if (!ok) {
     K7MSG(c, "ERROR: INSET statement");
     K7MSG(c, t);

@@ -12,6 +12,7 @@
 
 #include "devices/device_table.h"
 #include "devices/output.h"
+#include "devices/postscript.h"
 #include "frontend/messages.h"
 #include "graphics/dot.h"
 
@@ -35,18 +36,6 @@ constexpr std::string_view kColourNames[17] = {
     "MAGENTA", "BROWN",      "WHITE",    "GRAY",       "LIGHTBLUE", "LIGHTGREEN",
     "LIGHTCYAN", "LIGHTRED", "LIGHTMAGEN", "YELLOW",   "BLACK",
 };
-
-// Gray level of the PostScript device from the colour value in hundredths:
-// "0.0", "1.0", or "0." and two digits with a trailing zero dropped. Built
-// from the integer, since dividing in single precision misses some values.
-std::string gray_text(int32_t v) {
-  if (v == 0) return "0.0";
-  if (v == 100) return "1.0";
-  std::string s = "0.";
-  s.push_back(static_cast<char>('0' + v / 10));
-  if (v % 10 != 0) s.push_back(static_cast<char>('0' + v % 10));
-  return s;
-}
 
 // One dot of a software line, widened across the line by LHALFW on each side.
 void wide_dot(Context& c, int32_t x, int32_t y, bool steep) {
@@ -82,10 +71,7 @@ void K7LWID(Context& c, float& w) {
   w = w - 1.0f;
   const int32_t h = to_i32(w / 2.0f);
   c.dev.LHALFW = h > 0 ? h : 0;
-  if (c.dev.IDEV == kDevPost) {
-    const std::string n = std::to_string(2 * c.dev.LHALFW + 1);
-    if (n.size() <= 3) K7OUT(c, n + " setlinewidth");
-  }
+  if (c.dev.IDEV == kDevPost) post_line_width(c);
 }
 
 void K7COLR(std::string_view name, int32_t& icol) {
@@ -105,14 +91,6 @@ void K7SETP(Context& c, int32_t icol) {
     icol = 1;
   }
   c.dev.ICOLOR = c.col[icol];
-  if (c.dev.IDEV == kDevPost) {
-    if (c.dev.ICOLOR < 0 || c.dev.ICOLOR > 100) {
-      K7MSG(c, "Invalid postscript gray scale.");
-      return;
-    }
-    K7OUT(c, gray_text(c.dev.ICOLOR) + " setgray");
-    return;
-  }
   if (c.dev.IDEV == kDevTek) {
     const char esc[2] = {'\x1b', c.dev.ICOLOR == 0 ? '\x10' : '\x01'};
     K7OUT(c, std::string_view(esc, 2), 2);

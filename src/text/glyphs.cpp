@@ -9,6 +9,7 @@
 
 #include "common/channels.h"
 #include "devices/hpgl.h"
+#include "devices/postscript.h"
 #include "frontend/messages.h"
 #include "graphics/primitives.h"
 #include "text/fonts.h"
@@ -30,7 +31,7 @@ std::string_view base4(const Text<30>& name) {
 }
 
 bool file_exists(const std::string& path) {
-  std::FILE* f = std::fopen(path.c_str(), "rb");
+  std::FILE* f = std::fopen(path.c_str(), "rbe");
   if (!f) return false;
   std::fclose(f);
   return true;
@@ -87,7 +88,7 @@ Load load_vector_font(Context& c, std::string& path, std::string& last_line) {
   }
   // A name taken from a text escape must not lead out of the library
   // directory: such a font is treated as missing.
-  std::FILE* f = usable ? std::fopen(path.c_str(), "r") : nullptr;
+  std::FILE* f = usable ? std::fopen(path.c_str(), "re") : nullptr;
   if (!f) return Load::OpenFailed;
 
   // From here on the store no longer holds the previous font.
@@ -374,16 +375,11 @@ void K7CV(Context& c, int32_t idx, int32_t opt, float& cx, float& cy) {
   }
 }
 
-// Fallbacks for device character routines whose drivers are not linked in:
-// the character is drawn with vector strokes instead.
-__attribute__((weak)) void K7PSC(Context& c, int32_t, int32_t, std::string_view str, int32_t n) {
+// The Tektronix terminal's own characters and the bitmapped fonts have no
+// driver yet: their characters are drawn with vector strokes meanwhile.
+void K7TKCH(Context& c, int32_t, int32_t, std::string_view str, int32_t n) {
   vector_gwr(c, str, n);
 }
-__attribute__((weak)) void K7TKCH(Context& c, int32_t, int32_t, std::string_view str, int32_t n) {
-  vector_gwr(c, str, n);
-}
-__attribute__((weak)) void bitmap_gwr(Context& c, std::string_view str, int32_t n) {
-  vector_gwr(c, str, n);
-}
+void bitmap_gwr(Context& c, std::string_view str, int32_t n) { vector_gwr(c, str, n); }
 
 } // namespace k7

@@ -2,7 +2,7 @@
 // on a fresh context whose streams are in memory, with no library directory,
 // no waits, no terminal and no programs started. The library directory is one
 // that does not exist, so no filter definition is ever found; statements that
-// read or name files (LOAD, SCAN, PRINT, a DEBUG output file) are left to their
+// read or name files (LOAD, SCAN, TEXT, a DEBUG output file) are left to their
 // own targets, so nothing is written outside memory.
 #include <cstddef>
 #include <cstdint>
@@ -31,7 +31,7 @@ bool touches_files(k7::Context& c, const std::string& line) {
   std::string copy = line;
   k7::Text<255> buf;
   const int32_t kw = k7::K7KWD(c, copy, buf);
-  if (kw == k7::kwLOAD || kw == k7::kwSCAN || kw == k7::kwPRINT) return true;
+  if (kw == k7::kwLOAD || kw == k7::kwSCAN || kw == k7::kwTEXT) return true;
   if (kw != k7::kwDEBUG) return false;
   const std::string w = k7::upper(k7::sub(buf.view(), 1, 3));
   const bool names_file = !(w == "OFF" || w.compare(0, 2, "ON") == 0 || w[0] == ' ' ||

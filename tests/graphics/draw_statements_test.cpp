@@ -127,9 +127,13 @@ TEST(DrawStatements, LineAcrossTheAxesCutToTheYRange) {
   t.c.st.Y.MIN = 0.0f;
   t.c.st.Y.SCALE = 1.0f;
   // X from 0 to 6.5, Y from 0 to 4.5: y = 2x + 1 leaves the top at x = 1.75.
-  EXPECT_EQ(t.run({"LINE:Y=2*X+1"}), "PU2159,2667;\nPD3937,6223;\n");
-  EXPECT_EQ(t.run({"LINE:X=2"}), "PU4191,1651;\nPD4191,6223;\n");
-  EXPECT_EQ(t.run({"LINE:S 0,1"}), "PU2159,2667;\nPD8763,2667;\n");
+  // The series plotter starts at the first end and draws to the second.
+  auto ends = [](const std::string& out) {
+    return out.substr(0, out.find(';') + 1) + out.substr(out.rfind("PD"));
+  };
+  EXPECT_EQ(ends(t.run({"LINE:Y=2*X+1"})), "PU2159,2667;PD3937,6223;\n");
+  EXPECT_EQ(ends(t.run({"LINE:X=2"})), "PU4191,1651;PD4191,6223;\n");
+  EXPECT_EQ(ends(t.run({"LINE:S 0,1"})), "PU2159,2667;PD8763,2667;\n");
   EXPECT_EQ(t.messages(), "");
 }
 
@@ -165,6 +169,22 @@ TEST(DrawStatements, InsetForms) {
   // A horizontal line through the inset is drawn in two pieces.
   EXPECT_EQ(t.run({"MOVE:0,1.5", "DRAW:3,1.5"}),
             "PU2159,3175;\nPD3175,3175;\nPU4191,3175;\nPD5207,3175;\n");
+}
+
+TEST(DrawStatements, KeySampleAndText) {
+  Plot t;
+  t.run({"MOVE:1,1"});
+  const std::string line_key = t.run({"KEY:A"});
+  // A one-inch solid sample a quarter of a cell up, then the text after it.
+  EXPECT_NE(line_key.find("LT;\nPU3175,2720;\nPD4191,2720;\nPU;\nPU;PA4304,2667;\n"), std::string::npos)
+      << line_key;
+  EXPECT_NE(line_key.find("LBA\x03"), std::string::npos);
+  t.c.st.POINT = 'Q';  // no such key type: nothing at all
+  EXPECT_EQ(t.run({"KEY:B"}), "");
+  t.c.st.X.TYPE = "BAR";
+  const std::string bar_key = t.run({"KEY:C"});
+  EXPECT_NE(bar_key.find("LBC\x03"), std::string::npos);
+  EXPECT_EQ(t.messages(), "");
 }
 
 TEST(DrawStatements, LineWidthOption) {
