@@ -53,7 +53,7 @@ int rounded_exponent(double x, int digits) {
 bool encode_number(float v, const NumberFormat& f, std::string& text) {
   const int32_t d_sig = (f.digits >= 1 && f.digits <= 9) ? f.digits : 5;
   if (v == 0.0f) {
-    text = "0";
+    text.assign(1, '0');
     return true;
   }
   if (!std::isfinite(v)) {

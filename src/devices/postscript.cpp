@@ -419,7 +419,10 @@ void K7PSC(Context& c, int32_t x, int32_t y, std::string_view str, int32_t n) {
     return;
   }
   symbol_font(c, sym.font);
-  show(sym.code.size() == 3 ? "\\" + std::string(sym.code) : std::string(sym.code));
+  std::string code;
+  if (sym.code.size() == 3) code = '\\';  // an octal character code
+  code += sym.code;
+  show(code);
 }
 
 void K7DATE(Context& c, std::string& time, std::string& date) {
