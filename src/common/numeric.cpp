@@ -1,6 +1,7 @@
 // Saturating float-to-integer conversion and fixed-width number fields.
 #include "common/numeric.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <limits>
@@ -28,9 +29,22 @@ int32_t to_i32(float v) { return trunc_sat(v); }
 int32_t to_i32(double v) { return trunc_sat(v); }
 
 Field fmt_int(int64_t v, int w) {
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "%lld", static_cast<long long>(v));
-  return fit(buf, w);
+  // Device commands format several numbers per segment: no printf, and a
+  // field short enough for the string's inline storage allocates nothing.
+  char buf[24];
+  const auto r = std::to_chars(buf, buf + sizeof buf, v);
+  const size_t n = static_cast<size_t>(r.ptr - buf);
+  Field f;
+  if (w <= 0) {
+    f.text.assign(buf, n);
+  } else if (n > static_cast<size_t>(w)) {
+    f.text.assign(static_cast<size_t>(w), '*');
+    f.overflow = true;
+  } else {
+    f.text.assign(static_cast<size_t>(w) - n, ' ');
+    f.text.append(buf, n);
+  }
+  return f;
 }
 
 Field fmt_fix(double v, int w, int d) {

@@ -44,7 +44,15 @@ void device_point(const Context& c, int32_t x, int32_t y, int32_t& dx, int32_t& 
 bool pen_command(const char* op, int32_t x, int32_t y, std::string& out) {
   Field fx = fmt_int(x, 6), fy = fmt_int(y, 6);
   if (fx.overflow || fy.overflow) return false;
-  out = std::string(op) + fx.text + "," + fy.text + ";";
+  // Written already squeezed: the fields' only blanks are their padding.
+  auto digits = [](const Field& f) {
+    return std::string_view(f.text).substr(f.text.find_first_not_of(' '));
+  };
+  out.assign(op);
+  out += digits(fx);
+  out += ',';
+  out += digits(fy);
+  out += ';';
   return true;
 }
 

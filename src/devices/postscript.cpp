@@ -7,7 +7,9 @@
 // fields (they are not squeezed), so lines keep their leading blanks.
 #include "devices/postscript.h"
 
+
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <string>
 
@@ -260,7 +262,15 @@ void post_segment(Context& c, int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
       return;
     }
   }
-  out(c, f[0].text + " " + f[1].text + " " + f[2].text + " " + f[3].text + " D");
+  char line[32];  // four 5-column fields, their blanks and " D"
+  size_t n = 0;
+  for (const Field& k : f) {
+    std::memcpy(line + n, k.text.data(), 5);
+    n += 5;
+    line[n++] = ' ';
+  }
+  line[n++] = 'D';
+  out(c, std::string_view(line, n));
 }
 
 void post_line_type(Context& c) {
