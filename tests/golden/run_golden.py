@@ -79,7 +79,10 @@ def run_case(program, tools, case, update):
                                stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=120)
         except subprocess.TimeoutExpired:
             return ["timed out"]
-        got = {"expected.out": p.stdout, "expected.err": p.stderr,
+        # The run's own folders differ from run to run: name them by role.
+        def norm(b):
+            return b.replace(lib.encode(), b"@LIB@").replace(run.encode(), b"@DIR@")
+        got = {"expected.out": norm(p.stdout), "expected.err": norm(p.stderr),
                "expected.status": (str(p.returncode) + "\n").encode()}
         for name in os.listdir(case):
             if name.startswith("expect."):
