@@ -4,17 +4,14 @@
 namespace k7 {
 
 InterpState::InterpState() {
-  Y.ANGLE = 90.0f;
-  Y.SIDE = 3;
+  // Program start is a NAME, except for the tick intervals and the 3-D length
+  // of Z, which start otherwise (NAME leaves the lengths alone).
+  reset_for_name();
+  for (AxisState* a : {&X, &Y, &Z}) {
+    a->LABINT = 10.0f;
+    a->MININT = 5.0f;
+  }
   Z.LENGTH = 2.94f;
-  Z.ANGLE = -45.0f;
-  Z.SIDE = 4;
-  X.SIDEW[0] = "BOTTOM";
-  X.SIDEW[1] = "FRONT";
-  Y.SIDEW[0] = "BOTTOM";
-  Y.SIDEW[2] = "LEFT";
-  Z.SIDEW[1] = "FRONT";
-  Z.SIDEW[2] = "LEFT";
 }
 
 void InterpState::reset_for_name() {
