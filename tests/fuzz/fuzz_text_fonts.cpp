@@ -17,17 +17,9 @@
 #include "text/fonts.h"
 #include "text/glyphs.h"
 #include "text/text.h"
+#include "fuzz_support.h"
 
 namespace {
-
-class QuietPlatform final : public k7::Platform {
-public:
-  std::optional<std::string> getenv(const std::string&) override { return std::nullopt; }
-  void sleep_ms(int64_t) override {}
-  std::time_t now() override { return 1700000000; }
-  k7::KeyRead read_key(bool) override { return {k7::KeyRead::NoTerminal, 0}; }
-  k7::SpawnResult spawn(const std::vector<std::string>&, bool) override { return {ENOENT}; }
-};
 
 void write_file(const std::string& path, const std::string& body) {
   if (std::FILE* f = std::fopen(path.c_str(), "wb")) {
@@ -87,16 +79,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   char tmpl[] = "/tmp/k7fuzzXXXXXX";
   if (!mkdtemp(tmpl)) return 0;
   const std::string dir = std::string(tmpl) + "/";
-  QuietPlatform os;
-  char* outbuf = nullptr;
-  char* errbuf = nullptr;
-  size_t outlen = 0, errlen = 0;
-  std::FILE* in = std::fopen("/dev/null", "r");
-  std::FILE* out = open_memstream(&outbuf, &outlen);
-  std::FILE* err = open_memstream(&errbuf, &errlen);
   {
-    k7::Context c(os);
-    c.io.set_standard(in, out, err);
+    k7::fuzz::MemoryRun run;
+    k7::Context& c = run.c;
     k7::K7LIBD(c, dir);
     k7::K7DEV(c, "HPGL");
     k7::K7SGRA(c, 0);
@@ -105,14 +90,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     k7::K7CSIZ(c, 1.0f);
     const std::string body(reinterpret_cast<const char*>(data) + 1, size - 1);
     exercise(c, dir, data[0] % 5, body);
-    c.io.close_all();
-    c.io.set_standard(stdin, stdout, stderr);
   }
-  std::fclose(in);
-  std::fclose(out);
-  std::fclose(err);
-  std::free(outbuf);
-  std::free(errbuf);
   std::error_code ec;
   std::filesystem::remove_all(tmpl, ec);
   return 0;
