@@ -18,13 +18,12 @@
 #include "frontend/statements.h"
 #include "graphics/primitives.h"
 #include "test_context.h"
+#include "xq_segments.h"
 
 namespace k7 {
 namespace {
 
-struct Seg {
-  float x1, y1, x2, y2;
-};
+using test::Seg;
 
 // A page on the given device with data units equal to inches.
 struct Page : test::TestContext {
@@ -37,19 +36,7 @@ struct Page : test::TestContext {
   }
   std::string out() { return output().substr(skip); }
   // Visible segments of an XQ page, in inches.
-  std::vector<Seg> segs() {
-    std::vector<Seg> v;
-    std::istringstream in(out());
-    std::string a, b;
-    while (std::getline(in, a)) {
-      if (a.rfind("MOVE:", 0) != 0 || !std::getline(in, b) || b.rfind("DRAW:", 0) != 0) continue;
-      Seg s{};
-      std::sscanf(a.c_str(), "MOVE:%f,%f", &s.x1, &s.y1);
-      std::sscanf(b.c_str(), "DRAW:%f,%f", &s.x2, &s.y2);
-      v.push_back(s);
-    }
-    return v;
-  }
+  std::vector<Seg> segs() { return test::parse_xq(out()); }
   // X plotter units of the labels (symbols) of an HP-GL page, in order.
   std::vector<int> label_x() {
     std::vector<int> v;

@@ -13,27 +13,13 @@
 #include "graphics/pens.h"
 #include "graphics/primitives.h"
 #include "test_context.h"
+#include "xq_segments.h"
 
 namespace k7 {
 namespace {
 
-struct Seg {
-  float x1, y1, x2, y2;
-};
-
-std::vector<Seg> parse_xq(const std::string& out) {
-  std::vector<Seg> segs;
-  std::istringstream in(out);
-  std::string a, b;
-  while (std::getline(in, a)) {
-    if (a.rfind("MOVE:", 0) != 0 || !std::getline(in, b) || b.rfind("DRAW:", 0) != 0) continue;
-    Seg s{};
-    std::sscanf(a.c_str(), "MOVE:%f,%f", &s.x1, &s.y1);
-    std::sscanf(b.c_str(), "DRAW:%f,%f", &s.x2, &s.y2);
-    segs.push_back(s);
-  }
-  return segs;
-}
+using test::parse_xq;
+using test::Seg;
 
 // An XQ page (100 units per inch) with the pen at (3, 3) inches.
 struct XqPage : test::TestContext {
