@@ -10,7 +10,7 @@
 #include <string>
 
 #include "axes/number_format.h"
-#include "frontend/messages.h"
+#include "common/messages.h"
 #include "graphics/primitives.h"
 #include "text/text.h"
 

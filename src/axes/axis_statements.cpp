@@ -7,11 +7,11 @@
 #include <string>
 
 #include "axes/axis_draw.h"
-#include "axes/axis_settings.h"
+#include "common/records/axis_settings.h"
 #include "common/numeric.h"
 #include "data/autoscale.h"
 #include "frontend/interpreter.h"
-#include "frontend/messages.h"
+#include "common/messages.h"
 #include "frontend/statements.h"
 #include "graphics/clip.h"
 #include "graphics/pens.h"
@@ -156,7 +156,7 @@ void axis_handler(Context& c, std::string_view arg, AxisId axis, bool draw, bool
     polar_axis_statement(c, arg, draw);
     return;
   }
-  AxisState& a = axis_state(c, axis);
+  AxisState& a = c.st.axis(axis);
   if (postponed) {
     if (!(a.LENGTH > 0.0f)) {
       K7MSG(c, "Error: zero axis length");
@@ -180,7 +180,7 @@ void axis_handler(Context& c, std::string_view arg, AxisId axis, bool draw, bool
 }
 
 void draw_axis(Context& c, AxisId axis) {
-  AxisState& a = axis_state(c, axis);
+  AxisState& a = c.st.axis(axis);
   draw_typed_axis(c, a, a.TYPE.view(), axis_name(axis));
 }
 
@@ -202,7 +202,7 @@ void draw_axes_after_load(Context& c) {
   static constexpr const char* kDelayed[3] = {"Drawing delayed x-axis.", "Drawing delayed y-axis.",
                                               "Drawing delayed z-axis."};
   for (int i = 0; i < 3; ++i) {
-    AxisState& a = axis_state(c, kAxes[i]);
+    AxisState& a = c.st.axis(kAxes[i]);
     if (!a.AUTO && !a.POSTP) continue;
     if (a.AUTO && i == 1 && st.STYLE == 5)
       debug_msg(c, "Autoscaling the radius.");
@@ -222,13 +222,13 @@ void draw_axes_after_load(Context& c) {
 }
 
 void stmt_axis_title(Context& c, Text<255>& buf, int32_t kw) {
-  AxisState& a = axis_state(c, kw == kwXLABEL ? kAxisX : kw == kwYLABEL ? kAxisY : kAxisZ);
+  AxisState& a = c.st.axis(kw == kwXLABEL ? kAxisX : kw == kwYLABEL ? kAxisY : kAxisZ);
   a.TITLE = buf.str();
 }
 
 void stmt_ticks(Context& c, Text<255>& buf, int32_t kw) {
   const AxisId axis = kw == kwYTICKS ? kAxisY : kw == kwZTICKS ? kAxisZ : kAxisX;
-  tick_statement(c, buf.view(), axis_state(c, axis));
+  tick_statement(c, buf.view(), c.st.axis(axis));
 }
 
 void tick_statement(Context& c, std::string_view text, AxisState& a) {

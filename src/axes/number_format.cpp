@@ -11,9 +11,9 @@
 #include <cmath>
 #include <cstdio>
 
-#include "axes/axis_settings.h"
+#include "common/records/axis_settings.h"
 #include "common/numeric.h"
-#include "frontend/messages.h"
+#include "common/messages.h"
 
 namespace k7 {
 

@@ -2,18 +2,18 @@
 // and passes it down; each test builds a fresh one.
 #pragma once
 
-#include "axes/axis_settings.h"
+#include "common/records/axis_settings.h"
 #include "common/channels.h"
 #include "common/platform.h"
-#include "data/data_state.h"
-#include "data/series_state.h"
-#include "devices/device_state.h"
-#include "devices/postscript_state.h"
-#include "frontend/interp_state.h"
-#include "frontend/run_state.h"
-#include "graphics/plot_state.h"
-#include "text/font_state.h"
-#include "text/text_state.h"
+#include "common/records/data_state.h"
+#include "common/records/series_state.h"
+#include "common/records/device_state.h"
+#include "common/records/postscript_state.h"
+#include "common/records/interp_state.h"
+#include "common/records/run_state.h"
+#include "common/records/plot_state.h"
+#include "common/records/font_state.h"
+#include "common/records/text_state.h"
 
 namespace k7 {
 

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <string>
 
-#include "frontend/messages.h"
+#include "common/messages.h"
 
 namespace k7 {
 

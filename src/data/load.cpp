@@ -16,7 +16,7 @@
 #include "data/reader.h"
 #include "data/series.h"
 #include "devices/page.h"
-#include "frontend/messages.h"
+#include "common/messages.h"
 #include "text/csize.h"
 
 namespace k7 {

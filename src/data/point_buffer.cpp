@@ -1,7 +1,7 @@
 // The point buffer's scratch file: an unnamed temporary file of interleaved
 // 24-byte records, written and read back one block at a time.
 
-#include "data/data_state.h"
+#include "common/records/data_state.h"
 
 namespace k7 {
 

@@ -9,7 +9,7 @@
 #include "common/numeric.h"
 #include "common/text.h"
 #include "frontend/interpreter.h"
-#include "frontend/messages.h"
+#include "common/messages.h"
 #include "frontend/statements.h"
 #include "graphics/geometry.h"
 #include "graphics/primitives.h"

@@ -12,7 +12,7 @@
 #include "devices/hpgl.h"
 #include "devices/page.h"
 #include "devices/postscript.h"
-#include "frontend/messages.h"
+#include "common/messages.h"
 #include "graphics/pens.h"
 
 namespace k7 {

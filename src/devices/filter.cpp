@@ -9,7 +9,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include "frontend/driver.h"
+#include "common/messages.h"
 
 namespace k7 {
 

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "devices/output.h"
-#include "frontend/messages.h"
+#include "common/messages.h"
 #include "graphics/geometry.h"
 #include "graphics/primitives.h"
 #include "text/text.h"

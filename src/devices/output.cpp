@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "frontend/messages.h"
+#include "common/messages.h"
 
 namespace k7 {
 

@@ -11,8 +11,7 @@
 #include "devices/device_table.h"
 #include "devices/filter.h"
 #include "devices/output.h"
-#include "frontend/driver.h"
-#include "frontend/messages.h"
+#include "common/messages.h"
 
 namespace k7 {
 

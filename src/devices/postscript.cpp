@@ -16,7 +16,7 @@
 #include "common/numeric.h"
 #include "devices/device_table.h"
 #include "devices/output.h"
-#include "frontend/messages.h"
+#include "common/messages.h"
 #include "text/glyphs.h"
 
 namespace k7 {

@@ -9,7 +9,7 @@
 #include "devices/device_table.h"
 #include "devices/page.h"
 #include "frontend/interpreter.h"
-#include "frontend/messages.h"
+#include "common/messages.h"
 #include "frontend/queue.h"
 #include "frontend/startup.h"
 
@@ -395,23 +395,6 @@ void K7FDIR(Context& c, std::string_view name) {
   size_t p = n.rfind('/');
   c.run.INDIR = (p == std::string_view::npos) ? std::string() : std::string(n.substr(0, p + 1));
 }
-
-void K7OUTU(Context& c, int32_t v) {
-  const bool first = !c.devl.outu_called;
-  c.devl.outu_called = true;
-  if (first && v == -1) {
-    c.io.out_unit = kUnitStdout;
-    return;
-  }
-  if (v <= 0) return;
-  if (c.dev.IDEV == 0 || c.dev.IDEV >= 10) {
-    c.io.out_unit = v;
-  } else {
-    K7MSG(c, "Can not redirect output for specified device.");
-  }
-}
-
-void K7ERRU(Context& c, int32_t v) { c.io.msg_unit = v; }
 
 void K7DRIV(Context& c, std::string_view cmdline) {
   bool config = false;

@@ -20,9 +20,5 @@ int run_program(Context& c, const std::vector<std::string>& args);
 void K7DRIV(Context& c, std::string_view cmdline);
 // Records the directory part of a command file name in INDIR.
 void K7FDIR(Context& c, std::string_view name);
-// Selects the plot output unit (-1 on the first call selects standard output).
-void K7OUTU(Context& c, int32_t v);
-// Selects the message unit.
-void K7ERRU(Context& c, int32_t v);
 
 }  // namespace k7

@@ -6,7 +6,7 @@
 #include <array>
 
 #include "axes/axis_statements.h"
-#include "frontend/messages.h"
+#include "common/messages.h"
 #include "frontend/statements.h"
 #include "graphics/draw_statements.h"
 #include "text/text_statements.h"

@@ -15,7 +15,7 @@
 #include "devices/page.h"
 #include "frontend/driver.h"
 #include "frontend/interpreter.h"
-#include "frontend/messages.h"
+#include "common/messages.h"
 
 namespace k7 {
 

@@ -13,7 +13,7 @@
 #include "devices/page.h"
 #include "frontend/driver.h"
 #include "frontend/interpreter.h"
-#include "frontend/messages.h"
+#include "common/messages.h"
 #include "graphics/pens.h"
 #include "graphics/primitives.h"
 
@@ -79,17 +79,6 @@ void place_axis_2d(Context& c, AxisId axis) {
 }
 
 }  // namespace
-
-AxisState& axis_state(Context& c, AxisId a) {
-  switch (a) {
-  case kAxisY:
-    return c.st.Y;
-  case kAxisZ:
-    return c.st.Z;
-  default:
-    return c.st.X;
-  }
-}
 
 void K7DBGL(Context& c, int32_t level) { c.dev.IDEBUG = level; }
 
@@ -281,7 +270,7 @@ void stmt_hide(Context& c, Text<255>& buf, int32_t) {
 
 void stmt_type(Context& c, Text<255>& buf, int32_t kw) {
   const std::string t = upper(sub(buf.view(), 1, 3));
-  AxisState& a = axis_state(c, kw == kwXTYPE ? kAxisX : kw == kwYTYPE ? kAxisY : kAxisZ);
+  AxisState& a = c.st.axis(kw == kwXTYPE ? kAxisX : kw == kwYTYPE ? kAxisY : kAxisZ);
   a.TYPE = t;
   if (kw == kwZTYPE && a.TYPE == "BAR") K7MSG(c, "Z-BAR not supported: using impulses");
 }
@@ -317,7 +306,7 @@ void stmt_grid(Context& c, Text<255>& buf, int32_t) {
   bool* postponed[2] = {&st.XGRIDP, &st.YGRIDP};
   for (int i = 0; i < 2; ++i) {
     if (g != letters[i] && g != ' ') continue;
-    if (axis_state(c, axes[i]).AUTO) {
+    if (c.st.axis(axes[i]).AUTO) {
       *postponed[i] = true;
       st.GRIDPEN[i] = st.PENCOL;
       st.GRIDLT[i] = st.LTYPE;
@@ -336,7 +325,7 @@ void stmt_axis(Context& c, Text<255>& buf, int32_t kw) {
   if (axis == kAxisZ && st.STYLE != 6) st.STYLE = 3;
   // The polar axis works on the X and Y fields; its remembered pen and window
   // go with the Y axis.
-  AxisState& a = axis_state(c, axis == kAxisR ? kAxisY : axis);
+  AxisState& a = c.st.axis(axis == kAxisR ? kAxisY : axis);
   if (is_3d_style(st.STYLE) && st.GRID3D) {
     place_axis_3d(c, axis);
     axis_statement_handler(c, buf, axis, true);

@@ -12,12 +12,6 @@
 
 namespace k7 {
 
-// Axis selector used by the axis, grid and type statements.
-enum AxisId : int32_t { kAxisX = 0, kAxisY = 1, kAxisZ = 2, kAxisR = 3 };
-
-// The statement-level fields of an axis (the polar axis works on X's).
-AxisState& axis_state(Context& c, AxisId a);
-
 // Handlers reached from the keyword table (buffer, keyword index).
 void stmt_name(Context& c, Text<255>& buf, int32_t kw);
 void stmt_stop(Context& c, Text<255>& buf, int32_t kw);

@@ -13,7 +13,7 @@
 #include "devices/postscript.h"
 #include "devices/output.h"
 #include "devices/postscript.h"
-#include "frontend/messages.h"
+#include "common/messages.h"
 #include "graphics/dot.h"
 #include "graphics/pens.h"
 

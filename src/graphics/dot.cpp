@@ -9,7 +9,7 @@
 
 #include "devices/device_table.h"
 #include "devices/output.h"
-#include "frontend/messages.h"
+#include "common/messages.h"
 
 namespace k7 {
 

@@ -8,7 +8,7 @@
 #include "data/series.h"
 #include "devices/device_table.h"
 #include "frontend/interpreter.h"
-#include "frontend/messages.h"
+#include "common/messages.h"
 #include "frontend/statements.h"
 #include "graphics/clip.h"
 #include "graphics/geometry.h"

@@ -10,7 +10,7 @@
 #include "common/numeric.h"
 #include "devices/device_table.h"
 #include "devices/hpgl.h"
-#include "frontend/messages.h"
+#include "common/messages.h"
 #include "graphics/clip.h"
 #include "graphics/pens.h"
 #include "graphics/primitives.h"

@@ -11,7 +11,7 @@
 #include "common/numeric.h"
 #include "devices/device_table.h"
 #include "devices/hpgl.h"
-#include "frontend/messages.h"
+#include "common/messages.h"
 
 namespace k7 {
 

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "common/channels.h"
-#include "frontend/messages.h"
+#include "common/messages.h"
 #include "text/fonts.h"
 
 namespace k7 {

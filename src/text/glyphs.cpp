@@ -10,7 +10,7 @@
 #include "common/channels.h"
 #include "devices/hpgl.h"
 #include "devices/postscript.h"
-#include "frontend/messages.h"
+#include "common/messages.h"
 #include "graphics/primitives.h"
 #include "text/fonts.h"
 #include "text/line_style.h"

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "common/numeric.h"
-#include "frontend/messages.h"
+#include "common/messages.h"
 #include "graphics/primitives.h"
 #include "text/glyphs.h"
 #include "text/line_style.h"

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "common/numeric.h"
-#include "frontend/messages.h"
+#include "common/messages.h"
 #include "graphics/dot.h"
 #include "graphics/primitives.h"
 #include "text/csize.h"

@@ -1,6 +1,6 @@
 // Program-start values of the text state: the built-in Helvetica widths and
 // the built-in Linedraw font in the glyph store.
-#include "text/text_state.h"
+#include "common/records/text_state.h"
 
 #include "text/width_table.h"
 

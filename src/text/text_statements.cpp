@@ -7,7 +7,7 @@
 #include <string>
 
 #include "common/channels.h"
-#include "frontend/messages.h"
+#include "common/messages.h"
 #include "graphics/primitives.h"
 #include "text/csize.h"
 #include "text/fonts.h"

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "common/channels.h"
-#include "frontend/messages.h"
+#include "common/messages.h"
 #include "text/fonts.h"
 #include "text/glyphs.h"
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "frontend/driver.h"
+#include "common/messages.h"
 #include "test_context.h"
 
 namespace k7 {

@@ -1,5 +1,5 @@
 // Message writers and the fixed-field number readers.
-#include "frontend/messages.h"
+#include "common/messages.h"
 
 #include <gtest/gtest.h>
 

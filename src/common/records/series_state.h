@@ -6,7 +6,7 @@
 #include <array>
 #include <cstdint>
 
-#include "data/data_state.h"
+#include "common/records/data_state.h"
 
 namespace k7 {
 

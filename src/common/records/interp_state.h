@@ -38,6 +38,9 @@ struct AxisState {
   int32_t PEN = 15;      // pen colour remembered for a postponed drawing
 };
 
+// Axis selector used by the axis, grid and type statements.
+enum AxisId : int32_t { kAxisX = 0, kAxisY = 1, kAxisZ = 2, kAxisR = 3 };
+
 struct InterpState {
   InterpState();
   // What the NAME statement sets back; fields NAME leaves alone keep their values.
@@ -73,6 +76,8 @@ struct InterpState {
   int32_t GRIDPEN[3] = {15, 15, 15};  // pen and line type remembered for postponed grids
   int32_t GRIDLT[3] = {7, 7, 7};
   AxisState X, Y, Z;
+  // The statement-level fields of an axis (the polar axis works on X's).
+  AxisState& axis(AxisId a) { return a == kAxisY ? Y : a == kAxisZ ? Z : X; }
   Text<3> RTYPE{"POL"};
 };
 

@@ -1,6 +1,7 @@
-// Message writers and the fixed-field number readers every statement handler
-// uses: messages go to the message channel (the console error stream, or the
-// error-output file of -E and DEBUG), one line per call.
+// Message writers, the fixed-field number readers every statement handler
+// uses, and the unit selectors of the output and message channels. Messages go
+// to the message channel (the console error stream, or the error-output file
+// of -E and DEBUG), one line per call.
 #pragma once
 
 #include <cstdint>
@@ -37,5 +38,10 @@ bool read_int(Context& c, std::string_view field, int32_t& value);
 // with an optional point, optional exponent E/e/D/d; nothing else.
 bool parse_real(std::string_view s, float& value);
 bool parse_int(std::string_view s, int32_t& value);
+
+// Selects the plot output unit (-1 on the first call selects standard output).
+void K7OUTU(Context& c, int32_t v);
+// Selects the message unit.
+void K7ERRU(Context& c, int32_t v);
 
 }  // namespace k7

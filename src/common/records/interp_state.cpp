@@ -1,5 +1,5 @@
 // Program-start and NAME values of the statement-level state record.
-#include "frontend/interp_state.h"
+#include "common/records/interp_state.h"
 
 namespace k7 {
 
