@@ -10,9 +10,8 @@
 #include "common/records/axis_settings.h"
 #include "common/numeric.h"
 #include "data/autoscale.h"
-#include "frontend/interpreter.h"
 #include "common/messages.h"
-#include "frontend/statements.h"
+#include "common/statement.h"
 #include "graphics/clip.h"
 #include "graphics/pens.h"
 
@@ -25,10 +24,6 @@ char axis_name(AxisId axis) {
   return kNames[axis];
 }
 
-bool is_3d_style(int32_t style) {
-  return style == 3 || style == 6;
-}
-
 bool is_bar_type(std::string_view t) {
   return t == "BAR" || t == "STA" || t == "RAN";
 }
@@ -39,13 +34,6 @@ bool asks_auto(std::string_view arg) {
   while (i < arg.size() && arg[i] == ' ')
     ++i;
   return upper(arg.substr(i, 4)) == "AUTO";
-}
-
-// Reads one real from a field over its trimmed length.
-bool read_field(Context& c, std::string_view field, float& value) {
-  int32_t status = 0;
-  K7GF(c, field, K7LEN(field), status, value);
-  return status == 0;
 }
 
 // The range of an axis statement: the numbers before and after the first
@@ -194,41 +182,13 @@ void draw_radian_axis(Context& c, AxisState& a, char) {
   statement_not_implemented(c, a.TYPE.str());
 }
 
-void draw_axes_after_load(Context& c) {
-  InterpState& st = c.st;
-  static constexpr AxisId kAxes[3] = {kAxisX, kAxisY, kAxisZ};
-  static constexpr const char* kAuto[3] = {
-      "Drawing autoscaled x-axis.", "Drawing autoscaled y-axis.", "Drawing autoscaled z-axis."};
-  static constexpr const char* kDelayed[3] = {"Drawing delayed x-axis.", "Drawing delayed y-axis.",
-                                              "Drawing delayed z-axis."};
-  for (int i = 0; i < 3; ++i) {
-    AxisState& a = c.st.axis(kAxes[i]);
-    if (!a.AUTO && !a.POSTP) continue;
-    if (a.AUTO && i == 1 && st.STYLE == 5)
-      debug_msg(c, "Autoscaling the radius.");
-    else
-      debug_msg(c, a.AUTO ? kAuto[i] : kDelayed[i]);
-    // Each axis is drawn in the pen and window of its own statement.
-    const bool other_pen = a.PEN != st.PENCOL;
-    if (other_pen) K7SETP(c, a.PEN);
-    K7WIND(c, a.WBOX.X1, a.WBOX.Y1, a.WBOX.X2, a.WBOX.Y2, to_i32(a.WBOX.MODE));
-    if (is_3d_style(st.STYLE)) place_axis_3d(c, kAxes[i]);
-    axis_handler(c, {}, kAxes[i], true, true);
-    if (other_pen) K7SETP(c, st.PENCOL);
-    K7WIND(c, st.WBOX.X1, st.WBOX.Y1, st.WBOX.X2, st.WBOX.Y2, to_i32(st.WBOX.MODE));
-    a.AUTO = false;
-    a.POSTP = false;
-  }
-}
-
-void stmt_axis_title(Context& c, Text<255>& buf, int32_t kw) {
-  AxisState& a = c.st.axis(kw == kwXLABEL ? kAxisX : kw == kwYLABEL ? kAxisY : kAxisZ);
+void stmt_axis_title(Context& c, Text<255>& buf, int32_t axis) {
+  AxisState& a = c.st.axis(static_cast<AxisId>(axis));
   a.TITLE = buf.str();
 }
 
-void stmt_ticks(Context& c, Text<255>& buf, int32_t kw) {
-  const AxisId axis = kw == kwYTICKS ? kAxisY : kw == kwZTICKS ? kAxisZ : kAxisX;
-  tick_statement(c, buf.view(), c.st.axis(axis));
+void stmt_ticks(Context& c, Text<255>& buf, int32_t axis) {
+  tick_statement(c, buf.view(), c.st.axis(static_cast<AxisId>(axis)));
 }
 
 void tick_statement(Context& c, std::string_view text, AxisState& a) {
@@ -295,17 +255,13 @@ void tick_statement(Context& c, std::string_view text, AxisState& a) {
   a.AUTOTK = false;
 }
 
-void set_tick_length(Context& c, std::string_view stmt, std::string_view value, int32_t v) {
-  int32_t status = 0;
-  K7GF(c, value, v, status, c.axes.TICLEN);
-  if (status != 0) {
-    set_error_lines(c, stmt);
-    return;
-  }
+void set_tick_length(Context& c, SetValue& s) {
+  if (!set_value_real(c, s, c.axes.TICLEN)) return;
   if (c.run.DEBUGF) K7MSGR(c, "SET: Tick length to ", c.axes.TICLEN);
 }
 
-void set_tick_labels(Context& c, std::string_view value) {
+void set_tick_labels(Context& c, SetValue& s) {
+  const std::string_view value = s.value.view();
   auto begins = [&](std::string_view w) { return value.substr(0, w.size()) == w; };
   int32_t& kind = c.dev.NFMT[kFmtKind];
   if (begins("FIXED")) {
@@ -326,36 +282,28 @@ void set_tick_labels(Context& c, std::string_view value) {
   }
 }
 
-void set_mantissa(Context& c, std::string_view stmt, std::string_view value, int32_t v) {
-  int32_t status = 0, n = 0;
-  K7RINT(c, value, v, status, n);
-  if (status != 0) {
-    set_error_lines(c, stmt);
-    return;
-  }
+void set_mantissa(Context& c, SetValue& s) {
+  int32_t n = 0;
+  if (!set_value_int(c, s, n)) return;
   if (n >= 1 && n <= 9) c.dev.NFMT[kFmtDigits] = n;
 }
 
-void set_exponents(Context& c, std::string_view value) {
-  c.dev.NFMT[kFmtExpE] = at(value, 1) == 'E' ? 1 : 0;
+void set_exponents(Context& c, SetValue& s) {
+  c.dev.NFMT[kFmtExpE] = s.value(1) == 'E' ? 1 : 0;
 }
 
-void set_label_length(Context& c, std::string_view stmt, std::string_view value, int32_t v) {
-  int32_t status = 0, n = 0;
-  K7RINT(c, value, v, status, n);
-  if (status != 0) {
-    set_error_lines(c, stmt);
-    return;
-  }
+void set_label_length(Context& c, SetValue& s) {
+  int32_t n = 0;
+  if (!set_value_int(c, s, n)) return;
   if (n >= 1) c.dev.NFMT[kFmtDateLen] = n;
 }
 
-void set_label_prefix(Context& c, std::string_view kept, int32_t v) {
-  if (v <= 20) c.files.PREFIX = kept;
+void set_label_prefix(Context& c, SetValue& s) {
+  if (s.v <= 20) c.files.PREFIX = s.kept.view();
 }
 
-void set_label_suffix(Context& c, std::string_view kept, int32_t v) {
-  if (v <= 20) c.files.SUFFIX = kept;
+void set_label_suffix(Context& c, SetValue& s) {
+  if (s.v <= 20) c.files.SUFFIX = s.kept.view();
 }
 
 } // namespace k7

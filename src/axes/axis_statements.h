@@ -8,7 +8,8 @@
 
 #include "common/context.h"
 #include "common/text.h"
-#include "frontend/statements.h"
+#include "common/records/interp_state.h"
+#include "common/statement.h"
 
 namespace k7 {
 
@@ -24,32 +25,27 @@ void axis_handler(Context& c, std::string_view arg, AxisId axis, bool draw, bool
 // drawers, POL only chooses ticks, any other type draws nothing.
 void draw_axis(Context& c, AxisId axis);
 
-// The axes left for after the read phase of LOAD (autoscaled, or given in a
-// 3-D style before the grid was set up): X, then Y, then Z, each in the pen
-// and window of its own statement; their autoscale and postponed flags are
-// cleared.
-void draw_axes_after_load(Context& c);
-
 // The drawers of logarithmic and radian axes.
 void draw_log_axis(Context& c, AxisState& a, char name);
 void draw_radian_axis(Context& c, AxisState& a, char name);
 
-// XLABEL, YLABEL, ZLABEL: the title of the axis.
-void stmt_axis_title(Context& c, Text<255>& buf, int32_t kw);
-// XTICKS, YTICKS, ZTICKS, TTICKS (as XTICKS): tick spacing by hand.
-void stmt_ticks(Context& c, Text<255>& buf, int32_t kw);
+// XLABEL, YLABEL, ZLABEL: the title of the axis (an AxisId).
+void stmt_axis_title(Context& c, Text<255>& buf, int32_t axis);
+// XTICKS, YTICKS, ZTICKS, TTICKS (as XTICKS): tick spacing by hand on the axis
+// (an AxisId).
+void stmt_ticks(Context& c, Text<255>& buf, int32_t axis);
 // The tick statement on one axis.
 void tick_statement(Context& c, std::string_view text, AxisState& a);
 
-// SET options read by the axes. stmt is the whole (upper-cased) statement for
-// the error lines, value the upper-cased value and v its length; kept is the
-// value with its case kept.
-void set_tick_length(Context& c, std::string_view stmt, std::string_view value, int32_t v);
-void set_tick_labels(Context& c, std::string_view value);
-void set_mantissa(Context& c, std::string_view stmt, std::string_view value, int32_t v);
-void set_exponents(Context& c, std::string_view value);
-void set_label_length(Context& c, std::string_view stmt, std::string_view value, int32_t v);
-void set_label_prefix(Context& c, std::string_view kept, int32_t v);
-void set_label_suffix(Context& c, std::string_view kept, int32_t v);
+// SET options read by the axes: TICKS (tick length), TICK_LABELS (label
+// format), MANTISSA (significant digits), EXPONENTS (E or power-of-ten
+// form), LABEL_LENGTH (date label length), LABEL_PREFIX and LABEL_SUFFIX.
+void set_tick_length(Context& c, SetValue& s);
+void set_tick_labels(Context& c, SetValue& s);
+void set_mantissa(Context& c, SetValue& s);
+void set_exponents(Context& c, SetValue& s);
+void set_label_length(Context& c, SetValue& s);
+void set_label_prefix(Context& c, SetValue& s);
+void set_label_suffix(Context& c, SetValue& s);
 
 } // namespace k7

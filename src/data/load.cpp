@@ -17,7 +17,7 @@
 #include "data/series.h"
 #include "devices/page.h"
 #include "common/messages.h"
-#include "text/csize.h"
+#include "graphics/csize.h"
 
 namespace k7 {
 
@@ -380,7 +380,7 @@ int32_t read_phase(Context& c, std::string_view buf) {
 
 // Walks the data set block by block: the buffer when it holds everything,
 // otherwise the scratch file from its first record.
-void plot_phase(Context& c) {
+void plot_phase(Context& c, BlockPlotter plot_block) {
   DataState& d = c.data;
   plot_begin(c);
   if (!d.scratch.is_open()) {
@@ -426,8 +426,9 @@ void end_statement(Context& c) {
 
 } // namespace
 
-void K7LOAD(Context& c, std::string_view buf, bool read, bool autoscale, bool plot,
+void K7LOAD(Context& c, std::string_view buf, bool read, bool autoscale, BlockPlotter plotter,
             int32_t& status) {
+  const bool plot = plotter != nullptr;
   status = 0;
   const bool scan = read && !autoscale && !plot;
   if (read) {
@@ -449,7 +450,7 @@ void K7LOAD(Context& c, std::string_view buf, bool read, bool autoscale, bool pl
     }
   }
   if (plot) {
-    plot_phase(c);
+    plot_phase(c, plotter);
     reset_range(c, kZ);
     end_statement(c);
   }

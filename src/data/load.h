@@ -10,9 +10,14 @@
 
 namespace k7 {
 
-// The LOAD/SCAN handler with its three phases. status: 0 success, 1 the data
-// file cannot be opened, 2 no data or a specifier error.
-void K7LOAD(Context& c, std::string_view buf, bool read, bool autoscale, bool plot,
+// Draws the n points of one block of a data set (c.data.X, Y, ... hold them);
+// first is true for the data set's first block.
+using BlockPlotter = void (*)(Context& c, int32_t n, bool first);
+
+// The LOAD/SCAN handler with its three phases: read (and accumulate ranges),
+// autoscale, and plot with the given plotter (none: no plot phase). status: 0
+// success, 1 the data file cannot be opened, 2 no data or a specifier error.
+void K7LOAD(Context& c, std::string_view buf, bool read, bool autoscale, BlockPlotter plotter,
             int32_t& status);
 
 } // namespace k7

@@ -3,17 +3,17 @@
 // error-bar routines and the SET options that shape the error bars.
 #include "data/series.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 
 #include "common/numeric.h"
 #include "common/text.h"
-#include "frontend/interpreter.h"
 #include "common/messages.h"
-#include "frontend/statements.h"
+#include "common/statement.h"
 #include "graphics/geometry.h"
 #include "graphics/primitives.h"
-#include "text/csize.h"
+#include "graphics/csize.h"
 #include "text/fonts.h"
 #include "text/glyphs.h"
 #include "text/text.h"
@@ -124,9 +124,11 @@ void horizontal_bars(Context& c, int32_t n) {
   }
 }
 
-// A pie chart of the block in the buffer: slice values X, colours SX,
-// explode flags SY, centred on the plot with the largest radius that fits.
-void plot_pie(Context& c, int32_t n) {
+} // namespace
+
+void plot_pie_block(Context& c, int32_t n, bool first) {
+  if (!first) return;  // only the block in the buffer
+  n = std::clamp(n, int32_t{0}, kBlock);
   const InterpState& s = c.st;
   const DataState& d = c.data;
   debug_msg(c, "Creating PIE chart");
@@ -141,12 +143,7 @@ void plot_pie(Context& c, int32_t n) {
   K7PIEC(c, xc, yc, r, d.X.data(), n, col.data(), expl.data(), s.HATDST, s.HATANG, s.FILL);
 }
 
-// The call points of the plot styles that are not drawn yet.
-void plot_surface(Context& c) { statement_not_implemented(c, "surface plot (STYLE:3D)"); }
-void plot_contour(Context& c) { statement_not_implemented(c, "contour plot (STYLE:CONTOUR)"); }
-void plot_series_3d(Context& c) {
-  statement_not_implemented(c, "3-D data series (STYLE:3D or CYLINDRICAL)");
-}
+namespace {
 
 // Centring offsets of a symbol, in character widths and heights: the centre
 // of a vector glyph, or a fixed share of the device character's cell.
@@ -214,40 +211,9 @@ void plot_begin(Context& c) {
   K7PLOT(c, 0.0f, 0.0f, 3);
 }
 
-void plot_block(Context& c, int32_t n, bool first) {
+void plot_series_block(Context& c, int32_t n, bool first) {
   const InterpState& s = c.st;
-  if (n < 0) n = 0;
-  if (n > kBlock) n = kBlock;
-  switch (s.STYLE) {
-  case 1:
-    if (first) plot_pie(c, n); // only the block in the buffer
-    return;
-  case 3:
-    if (!first) return;
-    if (s.IGRID3 != 0) {
-      debug_msg(c, "Surface plotting:");
-      plot_surface(c);
-    } else {
-      debug_msg(c, "3D plotting");
-      plot_series_3d(c);
-    }
-    return;
-  case 4:
-    if (!first) return;
-    debug_msg(c, "Contour plotting");
-    plot_contour(c);
-    return;
-  case 6:
-    if (!first) return;
-    debug_msg(c, "3D plotting");
-    plot_series_3d(c);
-    return;
-  case 2:
-  case 5:
-    break;
-  default:
-    return;
-  }
+  n = std::clamp(n, int32_t{0}, kBlock);
   if (first) debug_msg(c, "2D plotting");
   if (is_bar_type(s.X.TYPE)) {
     vertical_bars(c, n);
@@ -393,18 +359,13 @@ void K7ERRH(Context& c, float x, float y, float low, float high, float hat, int3
   }
 }
 
-void set_error_bar(Context& c, std::string_view value) {
-  const auto begins = [&](std::string_view w) { return value.substr(0, w.size()) == w; };
-  c.series.IERRSD = begins("HIGH") ? 1 : begins("LOW") ? -1 : 0;
+void set_error_bar(Context& c, SetValue& s) {
+  const std::string_view value = s.value.view();
+  c.series.IERRSD = value.starts_with("HIGH") ? 1 : value.starts_with("LOW") ? -1 : 0;
 }
 
-void set_error_hat(Context& c, std::string_view stmt, std::string_view value, int32_t v) {
-  int32_t status = 0;
-  K7GF(c, value, v, status, c.series.ERRHAT);
-  if (status != 0) {
-    set_error_lines(c, stmt);
-    return;
-  }
+void set_error_hat(Context& c, SetValue& s) {
+  if (!set_value_real(c, s, c.series.ERRHAT)) return;
   if (c.run.DEBUGF) K7MSGR(c, "SET: Error bar hat to ", c.series.ERRHAT);
 }
 

@@ -1,14 +1,15 @@
-// The plot phase of LOAD: drawing a data set block by block as a line,
-// symbols or both, as vertical or horizontal bars (plain, stacked or ranges),
-// with error bars; and the dispatch of pie, contour and 3-D data sets. LOAD
-// walks the blocks (the point buffer, or the scratch file from its start) and
-// hands each one to plot_block with the point buffer's arrays holding it.
+// The plot phase of LOAD for the two-dimensional styles: drawing a data set
+// block by block as a line, symbols or both, as vertical or horizontal bars
+// (plain, stacked or ranges), with error bars; and pies. LOAD walks the blocks
+// (the point buffer, or the scratch file from its start) and hands each one
+// to the plotter its caller chose, with the point buffer's arrays holding it.
 #pragma once
 
 #include <cstdint>
 #include <string_view>
 
 #include "common/context.h"
+#include "common/statement.h"
 
 namespace k7 {
 
@@ -21,9 +22,13 @@ void series_load_start(Context& c);
 // symbol size as character size, the pen at the origin.
 void plot_begin(Context& c);
 
-// Draws the n points of one block (c.data.X, Y, ... hold them). first is true
-// for the first block of the data set; later blocks continue its series.
-void plot_block(Context& c, int32_t n, bool first);
+// Draws the n points of one block (c.data.X, Y, ... hold them) as a series
+// or bars, with error bars. first is true for the first block of the data
+// set; later blocks continue its series.
+void plot_series_block(Context& c, int32_t n, bool first);
+// A pie chart of the first block: slice values X, colours SX, explode flags
+// SY, centred on the plot with the largest radius that fits.
+void plot_pie_block(Context& c, int32_t n, bool first);
 
 // Draws points 1..n of x, y. |p|: 1 and 11 line only, 2 and 12 symbols only,
 // anything else both; above 10 the coordinates are data units, otherwise
@@ -39,10 +44,9 @@ void K7ERRV(Context& c, float x, float y, float low, float high, float hat, int3
 void K7ERRH(Context& c, float x, float y, float low, float high, float hat, int32_t log);
 
 // SET ERROR_BAR: HIGH draws only the upper halves, LOW only the lower ones,
-// anything else both. value is upper-cased.
-void set_error_bar(Context& c, std::string_view value);
-// SET ERROR_HAT: the hat width from the value text of v characters; stmt is
-// the statement for the SET error lines.
-void set_error_hat(Context& c, std::string_view stmt, std::string_view value, int32_t v);
+// anything else both.
+void set_error_bar(Context& c, SetValue& s);
+// SET ERROR_HAT: the hat width in inches.
+void set_error_hat(Context& c, SetValue& s);
 
 } // namespace k7

@@ -6,9 +6,12 @@
 #include <array>
 
 #include "axes/axis_statements.h"
+#include "common/statement.h"
+#include "data/series_statements.h"
 #include "common/messages.h"
 #include "frontend/statements.h"
 #include "graphics/draw_statements.h"
+#include "graphics/primitives.h"
 #include "text/text_statements.h"
 
 namespace k7 {
@@ -18,74 +21,76 @@ namespace {
 struct KeywordEntry {
   const char* name;
   StatementHandler handler;
+  int32_t variant = 0;  // handed to the handler: which axis, which move or draw
 };
 
 // Table order is the keyword index (1-based). A keyword whose statement is not
-// built yet reaches stmt_not_implemented; building it is a change of one row.
+// built yet reaches stmt_not_implemented with its own index as the variant;
+// building it is a change of one row.
 constexpr std::array<KeywordEntry, kKeywordCount> kKeywords{{
-    {"NAME", stmt_name},                // 1
-    {"STOP", stmt_stop},                // 2
-    {"FRAME", stmt_frame},              // 3
-    {"LOAD", stmt_load},                // 4
-    {"XAXIS", stmt_axis},               // 5
-    {"YAXIS", stmt_axis},               // 6
-    {"TITLE", [](Context& c, Text<255>& b, int32_t) { stmt_title(c, b.view()); }},  // 7
-    {"TEXT", [](Context& c, Text<255>& b, int32_t) { stmt_text(c, b.view()); }},  // 8
-    {"WINDOW", [](Context& c, Text<255>& b, int32_t) { stmt_window(c, b.view()); }},  // 9
-    {"SYMBOL", [](Context& c, Text<255>& b, int32_t) { stmt_symbol(c, b.view()); }},  // 10
-    {"LINE", [](Context& c, Text<255>& b, int32_t) { stmt_line(c, b.view()); }},  // 11
-    {"KEY", [](Context& c, Text<255>& b, int32_t) { stmt_key(c, b.view()); }},  // 12
-    {"GRID", stmt_grid},                // 13
-    {"PEN", [](Context& c, Text<255>& b, int32_t) { stmt_pen(c, b.view()); }},  // 14
-    {"ORIGIN", [](Context& c, Text<255>& b, int32_t) { stmt_origin(c, b.view()); }},  // 15
-    {"CSIZE", [](Context& c, Text<255>& b, int32_t) { stmt_csize(c, b.view()); }},  // 16
-    {"SIZE", [](Context& c, Text<255>& b, int32_t) { stmt_size(c, b.view()); }},  // 17
-    {"MOVE", stmt_move_draw},           // 18
-    {"XTICKS", stmt_ticks},             // 19
-    {"YTICKS", stmt_ticks},             // 20
-    {"XLABEL", stmt_axis_title},        // 21
-    {"YLABEL", stmt_axis_title},        // 22
-    {"XTYPE", stmt_type},               // 23
-    {"YTYPE", stmt_type},               // 24
-    {"OFFSET", stmt_transform},         // 25
-    {"LTYPE", [](Context& c, Text<255>& b, int32_t) { stmt_ltype(c, b.view()); }},  // 26
-    {"DRAW", stmt_move_draw},           // 27
-    {"CIRCLE", [](Context& c, Text<255>& b, int32_t) { stmt_circle(c, b.view()); }},  // 28
-    {"POINT", stmt_point},              // 29
-    {"INSERT", stmt_insert},            // 30
-    {"ARC", [](Context& c, Text<255>& b, int32_t) { stmt_arc(c, b.view()); }},  // 31
-    {"MOVER", stmt_move_draw},          // 32
-    {"DRAWR", stmt_move_draw},          // 33
-    {"ROTATE", stmt_transform},         // 34
-    {"SCALE", [](Context& c, Text<255>& b, int32_t) { stmt_scale(c, b.view()); }},  // 35
-    {"SPACE", [](Context& c, Text<255>& b, int32_t) { stmt_space(c, b.view()); }},  // 36
-    {"HATCH", [](Context& c, Text<255>& b, int32_t) { stmt_hatch(c, b.view()); }},  // 37
-    {"PIE", [](Context& c, Text<255>& b, int32_t) { stmt_pie(c, b.view()); }},  // 38
-    {"FILL", [](Context& c, Text<255>& b, int32_t) { stmt_fill(c, b.view()); }},  // 39
-    {"RECTAN", [](Context& c, Text<255>& b, int32_t) { stmt_rectan(c, b.view()); }},  // 40
-    {"ZAXIS", stmt_axis},               // 41
-    {"ZLABEL", stmt_axis_title},        // 42
-    {"ZTICKS", stmt_ticks},             // 43
-    {"ZTYPE", stmt_type},               // 44
-    {"XSIDE", stmt_not_implemented},    // 45
-    {"YSIDE", stmt_not_implemented},    // 46
-    {"ZSIDE", stmt_not_implemented},    // 47
-    {"STYLE", stmt_style},              // 48
-    {"EXIT", stmt_stop},                // 49
-    {"TTICKS", stmt_ticks},             // 50
-    {"SET", stmt_set},                  // 51
-    {"DEBUG", stmt_debug},              // 52
-    {"VERSIO", stmt_version},           // 53
-    {"SCAN", stmt_scan},                // 54
-    {"HIDE", stmt_hide},                // 55
-    {"VIEW", stmt_not_implemented},     // 56
-    {"RAXIS", stmt_axis},               // 57
-    {"PAUSE", stmt_pause},              // 58
-    {"INSET", [](Context& c, Text<255>& b, int32_t) { stmt_inset(c, b.view()); }},  // 59
-    {"ARROW", [](Context& c, Text<255>& b, int32_t) { stmt_arrow(c, b.view()); }},  // 60
-    {"LANDSC", stmt_transform},         // 61
-    {"PORTRA", stmt_transform},         // 62
-    {"PRINT", [](Context& c, Text<255>& b, int32_t) { stmt_print(c, b.view()); }},  // 63
+    {"NAME", stmt_name},  // 1
+    {"STOP", stmt_stop},  // 2
+    {"FRAME", stmt_frame},  // 3
+    {"LOAD", stmt_load},  // 4
+    {"XAXIS", stmt_axis, kAxisX},  // 5
+    {"YAXIS", stmt_axis, kAxisY},  // 6
+    {"TITLE", stmt_title},  // 7
+    {"TEXT", stmt_text},  // 8
+    {"WINDOW", stmt_window},  // 9
+    {"SYMBOL", stmt_symbol},  // 10
+    {"LINE", stmt_line},  // 11
+    {"KEY", stmt_key},  // 12
+    {"GRID", stmt_grid},  // 13
+    {"PEN", stmt_pen},  // 14
+    {"ORIGIN", stmt_origin},  // 15
+    {"CSIZE", stmt_csize},  // 16
+    {"SIZE", stmt_size},  // 17
+    {"MOVE", stmt_move_draw, kMoveAbs},  // 18
+    {"XTICKS", stmt_ticks, kAxisX},  // 19
+    {"YTICKS", stmt_ticks, kAxisY},  // 20
+    {"XLABEL", stmt_axis_title, kAxisX},  // 21
+    {"YLABEL", stmt_axis_title, kAxisY},  // 22
+    {"XTYPE", stmt_type, kAxisX},  // 23
+    {"YTYPE", stmt_type, kAxisY},  // 24
+    {"OFFSET", stmt_offset},  // 25
+    {"LTYPE", stmt_ltype},  // 26
+    {"DRAW", stmt_move_draw, kDrawAbs},  // 27
+    {"CIRCLE", stmt_circle},  // 28
+    {"POINT", stmt_point},  // 29
+    {"INSERT", stmt_insert},  // 30
+    {"ARC", stmt_arc},  // 31
+    {"MOVER", stmt_move_draw, kMoveRel},  // 32
+    {"DRAWR", stmt_move_draw, kDrawRel},  // 33
+    {"ROTATE", stmt_rotate},  // 34
+    {"SCALE", stmt_scale},  // 35
+    {"SPACE", stmt_space},  // 36
+    {"HATCH", stmt_hatch},  // 37
+    {"PIE", stmt_pie},  // 38
+    {"FILL", stmt_fill},  // 39
+    {"RECTAN", stmt_rectan},  // 40
+    {"ZAXIS", stmt_axis, kAxisZ},  // 41
+    {"ZLABEL", stmt_axis_title, kAxisZ},  // 42
+    {"ZTICKS", stmt_ticks, kAxisZ},  // 43
+    {"ZTYPE", stmt_type, kAxisZ},  // 44
+    {"XSIDE", stmt_not_implemented, kwXSIDE},  // 45
+    {"YSIDE", stmt_not_implemented, kwYSIDE},  // 46
+    {"ZSIDE", stmt_not_implemented, kwZSIDE},  // 47
+    {"STYLE", stmt_style},  // 48
+    {"EXIT", stmt_stop},  // 49
+    {"TTICKS", stmt_ticks, kAxisX},  // 50
+    {"SET", stmt_set},  // 51
+    {"DEBUG", stmt_debug},  // 52
+    {"VERSIO", stmt_version},  // 53
+    {"SCAN", stmt_scan},  // 54
+    {"HIDE", stmt_hide},  // 55
+    {"VIEW", stmt_not_implemented, kwVIEW},  // 56
+    {"RAXIS", stmt_axis, kAxisR},  // 57
+    {"PAUSE", stmt_pause},  // 58
+    {"INSET", stmt_inset},  // 59
+    {"ARROW", stmt_arrow},  // 60
+    {"LANDSC", stmt_landsc},  // 61
+    {"PORTRA", stmt_portra},  // 62
+    {"PRINT", stmt_print},  // 63
 }};
 
 constexpr int32_t kLineMax = 255;
@@ -103,12 +108,6 @@ bool starts_comment(std::string_view line, int32_t i) {
 std::string_view keyword_name(int32_t index) {
   if (index < 1 || index > kKeywordCount) return {};
   return kKeywords[static_cast<size_t>(index - 1)].name;
-}
-
-void statement_not_implemented(Context& c, std::string_view what) {
-  std::string msg = "Warning: statement not implemented yet: ";
-  msg += what;
-  K7MSG(c, msg);
 }
 
 void stmt_not_implemented(Context& c, Text<255>&, int32_t kw) {
@@ -250,7 +249,8 @@ void K7STMT(Context& c, std::string_view line) {
   const int32_t index = K7KWD(c, l, buf);
   if (index == 0) return;
   K7TARG(c, buf);
-  kKeywords[static_cast<size_t>(index - 1)].handler(c, buf, index);
+  const KeywordEntry& row = kKeywords[static_cast<size_t>(index - 1)];
+  row.handler(c, buf, row.variant);
 }
 
 }  // namespace k7

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "common/context.h"
+#include "common/statement.h"
 
 namespace k7 {
 
@@ -33,18 +34,12 @@ enum KeywordIndex : int32_t {
 };
 inline constexpr int32_t kKeywordCount = 63;
 
-// A statement handler: the statement buffer (changed in place by some) and the
-// keyword index it was reached by.
-using StatementHandler = void (*)(Context& c, Text<255>& buf, int32_t kw);
-
 // The keyword (blank-trimmed, at most six characters) of an index 1..63.
 std::string_view keyword_name(int32_t index);
 
-// The handler for a keyword whose statement is not built yet: one warning,
-// nothing changed.
+// The handler for a keyword whose statement is not built yet (its row binds
+// the keyword index): one warning, nothing changed.
 void stmt_not_implemented(Context& c, Text<255>& buf, int32_t kw);
-// The warning itself, for a piece of a statement that is not built yet.
-void statement_not_implemented(Context& c, std::string_view what);
 
 // One word of the template argument string: its text without quotes, with its
 // backslash escapes still in, and its length in the template string.

@@ -6,8 +6,8 @@
 #include "axes/axis_statements.h"
 #include "data/series.h"
 #include "devices/device_table.h"
-#include "frontend/interpreter.h"
 #include "common/messages.h"
+#include "common/statement.h"
 #include "frontend/statements.h"
 #include "graphics/draw_statements.h"
 #include "text/text_statements.h"
@@ -16,64 +16,52 @@ namespace k7 {
 
 namespace {
 
-// What an option handler is given: the whole statement (upper-cased by now),
-// the upper-cased value and its length, and a copy of the value with its case
-// kept.
-struct SetValue {
-  Text<255>& stmt;
-  Text<80> value;
-  int32_t v = 0;
-  Text<20> kept;
-};
-
-using SetOptionHandler = void (*)(Context& c, SetValue& s, int32_t option);
-
 struct SetOption {
   const char* name;
   SetOptionHandler handler;
 };
 
-void set_not_implemented(Context& c, SetValue&, int32_t option);
-void set_device(Context& c, SetValue& s, int32_t option);
-void set_pause(Context& c, SetValue& s, int32_t option);
+void set_not_implemented(Context& c, SetValue& s);
+void set_device(Context& c, SetValue& s);
+void set_pause(Context& c, SetValue& s);
 
 // Table order is the option index (1-based); a leading part of a name selects
 // the first option it begins. Building an option is a change of one row.
 constexpr std::array<SetOption, 25> kOptions{{
-    {"ERROR_HAT", [](Context& c, SetValue& s, int32_t) { set_error_hat(c, s.stmt.view(), s.value.view(), s.v); }},  // 1
+    {"ERROR_HAT", set_error_hat},  // 1
     {"UP_TITLE", set_not_implemented},      // 2
     {"WIRE", set_not_implemented},          // 3
     {"KEY", set_not_implemented},           // 4
     {"DEVICE", set_device},                 // 5
-    {"TICKS", [](Context& c, SetValue& s, int32_t) { set_tick_length(c, s.stmt.view(), s.value.view(), s.v); }},  // 6
+    {"TICKS", set_tick_length},  // 6
     {"ASPECT", set_not_implemented},        // 7
     {"BACK", set_not_implemented},          // 8
     {"PAUSE", set_pause},                   // 9
-    {"FONT", [](Context& c, SetValue& s, int32_t) { set_font(c, s.value.view()); }},  // 10
+    {"FONT", set_font},  // 10
     {"ARROW", set_not_implemented},         // 11
-    {"LINE_WIDTH", [](Context& c, SetValue& s, int32_t) { set_line_width(c, s.stmt.view(), s.value.view(), s.v); }},  // 12
+    {"LINE_WIDTH", set_line_width},  // 12
     {"CONTOUR", set_not_implemented},       // 13
     {"ROTATIONS", set_not_implemented},     // 14
     {"POLAR_LABELS", set_not_implemented},  // 15
     {"POLAR_TYPE", set_not_implemented},    // 16
     {"3DCONTOURS", set_not_implemented},    // 17
-    {"TICK_LABELS", [](Context& c, SetValue& s, int32_t) { set_tick_labels(c, s.value.view()); }},  // 18
-    {"MANTISSA", [](Context& c, SetValue& s, int32_t) { set_mantissa(c, s.stmt.view(), s.value.view(), s.v); }},  // 19
-    {"EXPONENTS", [](Context& c, SetValue& s, int32_t) { set_exponents(c, s.value.view()); }},  // 20
-    {"LABEL_LENGTH", [](Context& c, SetValue& s, int32_t) { set_label_length(c, s.stmt.view(), s.value.view(), s.v); }},  // 21
-    {"ERROR_BAR", [](Context& c, SetValue& s, int32_t) { set_error_bar(c, s.value.view()); }},  // 22
-    {"LABEL_PREFIX", [](Context& c, SetValue& s, int32_t) { set_label_prefix(c, s.kept.view(), s.v); }},  // 23
-    {"LABEL_SUFFIX", [](Context& c, SetValue& s, int32_t) { set_label_suffix(c, s.kept.view(), s.v); }},  // 24
+    {"TICK_LABELS", set_tick_labels},  // 18
+    {"MANTISSA", set_mantissa},  // 19
+    {"EXPONENTS", set_exponents},  // 20
+    {"LABEL_LENGTH", set_label_length},  // 21
+    {"ERROR_BAR", set_error_bar},  // 22
+    {"LABEL_PREFIX", set_label_prefix},  // 23
+    {"LABEL_SUFFIX", set_label_suffix},  // 24
     {"DELIMITER", set_not_implemented},     // 25
 }};
 
-void set_not_implemented(Context& c, SetValue&, int32_t option) {
+void set_not_implemented(Context& c, SetValue& s) {
   std::string what = "SET ";
-  what += kOptions[static_cast<size_t>(option - 1)].name;
+  what += kOptions[static_cast<size_t>(s.option - 1)].name;
   statement_not_implemented(c, what);
 }
 
-void set_device(Context& c, SetValue& s, int32_t) {
+void set_device(Context& c, SetValue& s) {
   K7DEV(c, s.value.view());
   if (c.run.DEBUGF) {
     K7MSGP(c, "Set device type to: ");
@@ -81,7 +69,7 @@ void set_device(Context& c, SetValue& s, int32_t) {
   }
 }
 
-void set_pause(Context& c, SetValue& s, int32_t) {
+void set_pause(Context& c, SetValue& s) {
   switch (s.value(1)) {
   case 'A':
     c.st.IPAUSE = -1;
@@ -93,12 +81,7 @@ void set_pause(Context& c, SetValue& s, int32_t) {
     c.st.IPAUSE = -2;
     break;
   default: {
-    int32_t status = 0;
-    K7RINT(c, s.value.view(), s.v, status, c.st.IPAUSE);
-    if (status != 0) {
-      set_error_lines(c, s.stmt.view());
-      return;
-    }
+    if (!set_value_int(c, s, c.st.IPAUSE)) return;
   }
   }
   if (c.run.DEBUGF) K7MSGR(c, "SET: Pause value is now ", static_cast<float>(c.st.IPAUSE));
@@ -116,12 +99,6 @@ int32_t set_option_index(std::string_view name) {
   return 0;
 }
 
-void set_error_lines(Context& c, std::string_view stmt) {
-  K7MSG(c, "ERROR: SET command");
-  K7MSG(c, "A value is required for:");
-  K7MSG(c, stmt);
-}
-
 void stmt_set(Context& c, Text<255>& buf, int32_t) {
   const int32_t n = buf.len();
   const size_t eq = buf.view().substr(0, static_cast<size_t>(n)).find('=');
@@ -136,7 +113,7 @@ void stmt_set(Context& c, Text<255>& buf, int32_t) {
     set_error_lines(c, buf.view());
     return;
   }
-  SetValue s{buf, {}, 0, {}};
+  SetValue s{buf, {}, 0, {}, 0};
   s.kept = sub(buf.view(), e + 1, e + 20);
   for (int32_t i = 1; i <= n; ++i) {
     char ch = buf(i);
@@ -151,7 +128,8 @@ void stmt_set(Context& c, Text<255>& buf, int32_t) {
   }
   s.value = sub(buf.view(), e + 1, n);
   s.v = n - e;
-  kOptions[static_cast<size_t>(option - 1)].handler(c, s, option);
+  s.option = option;
+  kOptions[static_cast<size_t>(option - 1)].handler(c, s);
 }
 
 }  // namespace k7

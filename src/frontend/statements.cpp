@@ -8,20 +8,24 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "axes/axis_statements.h"
+#include "axes/grid.h"
+#include "common/numeric.h"
+#include "common/statement.h"
 #include "data/load.h"
+#include "data/series.h"
 #include "devices/output.h"
 #include "devices/page.h"
-#include "frontend/driver.h"
-#include "frontend/interpreter.h"
 #include "common/messages.h"
 #include "graphics/pens.h"
+#include "graphics/clip.h"
+#include "graphics/draw_statements.h"
 #include "graphics/primitives.h"
+#include "threed/view.h"
 
 namespace k7 {
 
 namespace {
-
-bool is_3d_style(int32_t style) { return style == 3 || style == 6; }
 
 // Blank-trimmed on both sides: file names taken from statement text.
 std::string_view trim_both(std::string_view s) {
@@ -94,10 +98,10 @@ void stmt_stop(Context& c, Text<255>&, int32_t) {
   c.request_stop(0);
 }
 
-void stmt_pause(Context& c, Text<255>& buf, int32_t kw) {
+void stmt_pause(Context& c, Text<255>& buf, int32_t variant) {
   K7ENDP(c, c.st.IPAUSE);
   if (c.stopping()) return;
-  stmt_name(c, buf, kw);
+  stmt_name(c, buf, variant);
 }
 
 void draw_frame(Context& c) {
@@ -268,11 +272,11 @@ void stmt_hide(Context& c, Text<255>& buf, int32_t) {
   c.st.STYLE = 3;
 }
 
-void stmt_type(Context& c, Text<255>& buf, int32_t kw) {
+void stmt_type(Context& c, Text<255>& buf, int32_t axis) {
   const std::string t = upper(sub(buf.view(), 1, 3));
-  AxisState& a = c.st.axis(kw == kwXTYPE ? kAxisX : kw == kwYTYPE ? kAxisY : kAxisZ);
+  AxisState& a = c.st.axis(static_cast<AxisId>(axis));
   a.TYPE = t;
-  if (kw == kwZTYPE && a.TYPE == "BAR") K7MSG(c, "Z-BAR not supported: using impulses");
+  if (axis == kAxisZ && a.TYPE == "BAR") K7MSG(c, "Z-BAR not supported: using impulses");
 }
 
 void stmt_grid(Context& c, Text<255>& buf, int32_t) {
@@ -316,30 +320,58 @@ void stmt_grid(Context& c, Text<255>& buf, int32_t) {
   }
 }
 
-void stmt_axis(Context& c, Text<255>& buf, int32_t kw) {
+void stmt_axis(Context& c, Text<255>& buf, int32_t variant) {
   InterpState& st = c.st;
-  const AxisId axis = kw == kwXAXIS ? kAxisX
-                      : kw == kwYAXIS ? kAxisY
-                      : kw == kwZAXIS ? kAxisZ
-                                      : kAxisR;
+  const auto axis = static_cast<AxisId>(variant);
   if (axis == kAxisZ && st.STYLE != 6) st.STYLE = 3;
   // The polar axis works on the X and Y fields; its remembered pen and window
   // go with the Y axis.
   AxisState& a = c.st.axis(axis == kAxisR ? kAxisY : axis);
   if (is_3d_style(st.STYLE) && st.GRID3D) {
     place_axis_3d(c, axis);
-    axis_statement_handler(c, buf, axis, true);
+    axis_handler(c, buf.view(), axis, true, false);
   } else if (is_3d_style(st.STYLE)) {
-    axis_statement_handler(c, buf, axis, false);
+    axis_handler(c, buf.view(), axis, false, false);
     a.POSTP = true;
   } else {
     place_axis_2d(c, axis);
     if (axis == kAxisX) st.X.LENGTH = st.XLEN;
     if (axis == kAxisY) st.Y.LENGTH = st.YLEN;
-    axis_statement_handler(c, buf, axis, true);
+    axis_handler(c, buf.view(), axis, true, false);
   }
   a.PEN = st.PENCOL;
   if (a.AUTO || a.POSTP) a.WBOX = st.WBOX;
+}
+
+// The axes left for after the read phase of LOAD (autoscaled, or given in a
+// 3-D style before the grid was set up): X, then Y, then Z, each in the pen
+// and window of its own statement; their autoscale and postponed flags are
+// cleared.
+void draw_postponed_axes(Context& c) {
+  InterpState& st = c.st;
+  static constexpr AxisId kAxes[3] = {kAxisX, kAxisY, kAxisZ};
+  static constexpr const char* kAuto[3] = {
+      "Drawing autoscaled x-axis.", "Drawing autoscaled y-axis.", "Drawing autoscaled z-axis."};
+  static constexpr const char* kDelayed[3] = {"Drawing delayed x-axis.", "Drawing delayed y-axis.",
+                                              "Drawing delayed z-axis."};
+  for (int i = 0; i < 3; ++i) {
+    AxisState& a = c.st.axis(kAxes[i]);
+    if (!a.AUTO && !a.POSTP) continue;
+    if (a.AUTO && i == 1 && st.STYLE == 5)
+      debug_msg(c, "Autoscaling the radius.");
+    else
+      debug_msg(c, a.AUTO ? kAuto[i] : kDelayed[i]);
+    // Each axis is drawn in the pen and window of its own statement.
+    const bool other_pen = a.PEN != st.PENCOL;
+    if (other_pen) K7SETP(c, a.PEN);
+    K7WIND(c, a.WBOX.X1, a.WBOX.Y1, a.WBOX.X2, a.WBOX.Y2, to_i32(a.WBOX.MODE));
+    if (is_3d_style(st.STYLE)) place_axis_3d(c, kAxes[i]);
+    axis_handler(c, {}, kAxes[i], true, true);
+    if (other_pen) K7SETP(c, st.PENCOL);
+    K7WIND(c, st.WBOX.X1, st.WBOX.Y1, st.WBOX.X2, st.WBOX.Y2, to_i32(st.WBOX.MODE));
+    a.AUTO = false;
+    a.POSTP = false;
+  }
 }
 
 void draw_postponed(Context& c) {
@@ -374,46 +406,65 @@ void draw_postponed(Context& c) {
   }
 }
 
+namespace {
+
+// 3-D and contour plotters take the whole data set from the first block.
+template <void (*Plot)(Context&), const char* Trace>
+void whole_set(Context& c, int32_t, bool first) {
+  if (!first) return;
+  debug_msg(c, Trace);
+  Plot(c);
+}
+constexpr char kSurfaceTrace[] = "Surface plotting:";
+constexpr char k3DTrace[] = "3D plotting";
+constexpr char kContourTrace[] = "Contour plotting";
+
+void no_plot(Context&, int32_t, bool) {}
+
+}  // namespace
+
+BlockPlotter plotter_for_style(const InterpState& st) {
+  switch (st.STYLE) {
+  case kStylePie:
+    return plot_pie_block;
+  case kStyle2D:
+  case kStylePolar:
+    return plot_series_block;
+  case kStyle3D:
+    return st.IGRID3 != 0 ? whole_set<plot_surface, kSurfaceTrace>
+                          : whole_set<plot_series_3d, k3DTrace>;
+  case kStyleContour:
+    return whole_set<plot_contour, kContourTrace>;
+  case kStyleCylinder:
+    return whole_set<plot_series_3d, k3DTrace>;
+  default:
+    return no_plot;
+  }
+}
+
 void stmt_load(Context& c, Text<255>& buf, int32_t) {
   int32_t status = 0;
-  K7LOAD(c, buf.view(), true, true, false, status);
+  K7LOAD(c, buf.view(), true, true, nullptr, status);
   if (status != 0 || c.stopping()) return;
   draw_postponed(c);
   if (c.stopping()) return;
-  K7LOAD(c, buf.view(), false, false, true, status);
+  K7LOAD(c, buf.view(), false, false, plotter_for_style(c.st), status);
   if (status == 0 && c.st.ICOORD == 1) K7OFFS(c, 0.0f, 1.0f, 0.0f, 1.0f);
 }
 
 void stmt_scan(Context& c, Text<255>& buf, int32_t) {
   int32_t status = 0;
-  K7LOAD(c, buf.view(), true, false, false, status);
+  K7LOAD(c, buf.view(), true, false, nullptr, status);
 }
 
-int32_t move_draw_pen_code(const Context& c, int32_t kw) {
-  const bool move = kw == kwMOVE || kw == kwMOVER;
+int32_t move_draw_pen_code(const Context& c, int32_t variant) {
+  const bool move = is_move(variant);
   if (c.st.ICOORD == 1) return move ? 3 : 2;
   return move ? 13 : 12;
 }
 
-void stmt_move_draw(Context& c, Text<255>& buf, int32_t kw) {
-  move_draw_handler(c, buf, kw, move_draw_pen_code(c, kw));
-}
-
-void stmt_transform(Context& c, Text<255>& buf, int32_t kw) {
-  switch (kw) {
-  case kwOFFSET:
-    stmt_offset(c, buf.view());
-    break;
-  case kwROTATE:
-    stmt_rotate(c, buf.view());
-    break;
-  case kwLANDSC:
-    stmt_landsc(c);
-    break;
-  default:
-    stmt_portra(c);
-    break;
-  }
+void stmt_move_draw(Context& c, Text<255>& buf, int32_t variant) {
+  stmt_move_draw_pen(c, buf.view(), is_relative(variant), move_draw_pen_code(c, variant));
 }
 
 }  // namespace k7

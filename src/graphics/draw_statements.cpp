@@ -5,80 +5,17 @@
 #include <cmath>
 #include <string>
 
-#include "data/series.h"
 #include "devices/device_table.h"
-#include "frontend/interpreter.h"
 #include "common/messages.h"
-#include "frontend/statements.h"
+#include "common/statement.h"
 #include "graphics/clip.h"
 #include "graphics/geometry.h"
 #include "graphics/pens.h"
 #include "graphics/primitives.h"
-#include "text/text.h"
 
 namespace k7 {
 
 namespace {
-
-// The argument field: the statement text, at most 80 characters.
-std::string_view arg_field(std::string_view buf) { return buf.substr(0, std::min<size_t>(buf.size(), 80)); }
-
-// Position (1-based) of the first comma at or after position from, 0 for none.
-int64_t comma_from(std::string_view s, int64_t from) {
-  if (from < 1) from = 1;
-  if (from > static_cast<int64_t>(s.size())) return 0;
-  const size_t p = s.find(',', static_cast<size_t>(from - 1));
-  return p == std::string_view::npos ? 0 : static_cast<int64_t>(p) + 1;
-}
-
-// Reads a real with the number reader over the field's trimmed length.
-bool read_field(Context& c, std::string_view f, float& v) {
-  int32_t st = 0;
-  K7GF(c, f, K7LEN(f), st, v);
-  return st == 0;
-}
-
-// Two values: the text before the first comma (searched from position from)
-// and up to 20 characters after it.
-bool two_values(Context& c, std::string_view a, float& x, float& y, int64_t from = 1) {
-  const int64_t c1 = comma_from(a, from);
-  if (c1 == 0) return false;
-  return read_field(c, sub(a, 1, c1 - 1), x) && read_field(c, sub(a, c1 + 1, c1 + 20), y);
-}
-
-// Three values separated by two commas.
-bool three_values(Context& c, std::string_view a, float& x, float& y, float& z) {
-  const int64_t c1 = comma_from(a, 1);
-  const int64_t c2 = c1 ? comma_from(a, c1 + 1) : 0;
-  if (c2 == 0) return false;
-  return read_field(c, sub(a, 1, c1 - 1), x) && read_field(c, sub(a, c1 + 1, c2 - 1), y) &&
-         read_field(c, sub(a, c2 + 1, c2 + 20), z);
-}
-
-bool read_integer(Context& c, std::string_view f, int32_t& v) {
-  f = trimmed(f);
-  while (!f.empty() && f.front() == ' ') f.remove_prefix(1);
-  int32_t st = 0;
-  K7RINT(c, f, static_cast<int32_t>(f.size()), st, v);
-  return st == 0;
-}
-
-void debug_real(Context& c, std::string_view text, float v) {
-  if (c.run.DEBUGF) K7MSGR(c, text, v);
-}
-
-void debug_int(Context& c, std::string_view text, int32_t v) {
-  if (c.run.DEBUGF) K7MSGI(c, text, v);
-}
-
-bool starts_with(std::string_view s, std::string_view w) { return s.substr(0, w.size()) == w; }
-
-// The two end points of a LINE statement drawn as a two-point series in data
-// units: line on, no symbols.
-void draw_line_series(Context& c, float x1, float y1, float x2, float y2) {
-  const float x[2] = {x1, x2}, y[2] = {y1, y2};
-  K7CURV(c, x, y, 2, 0, "", 11);
-}
 
 }  // namespace
 
@@ -113,11 +50,9 @@ void stmt_move_draw_pen(Context& c, std::string_view buf, bool relative, int32_t
   else K7PLOT(c, x, y, ipen);
 }
 
-void move_draw_handler(Context& c, Text<255>& buf, int32_t kw, int32_t ipen) {
-  stmt_move_draw_pen(c, buf.view(), kw == kwMOVER || kw == kwDRAWR, ipen);
-}
 
-void stmt_arc(Context& c, std::string_view buf) {
+void stmt_arc(Context& c, Text<255>& arg, int32_t) {
+  const std::string_view buf = arg.view();
   float dx = 0.0f, dy = 0.0f, deg = 0.0f;
   if (!three_values(c, arg_field(buf), dx, dy, deg)) {
     K7MSG(c, "ERROR: ARC coordinates.");
@@ -126,7 +61,8 @@ void stmt_arc(Context& c, std::string_view buf) {
   K7ARC(c, dx, dy, deg);
 }
 
-void stmt_circle(Context& c, std::string_view buf) {
+void stmt_circle(Context& c, Text<255>& arg, int32_t) {
+  const std::string_view buf = arg.view();
   float r = 0.0f;
   const std::string_view a = arg_field(buf);
   if (!read_field(c, a, r)) {
@@ -137,7 +73,8 @@ void stmt_circle(Context& c, std::string_view buf) {
   K7CIRC(c, r, c.st.HATDST, c.st.HATANG, c.st.FILL);
 }
 
-void stmt_rectan(Context& c, std::string_view buf) {
+void stmt_rectan(Context& c, Text<255>& arg, int32_t) {
+  const std::string_view buf = arg.view();
   float w = 0.0f, h = 0.0f;
   if (!two_values(c, arg_field(buf), w, h) || !(w > 0.0f) || !(h > 0.0f)) {
     K7MSG(c, "ERROR: Rectangle coordinates");
@@ -147,7 +84,8 @@ void stmt_rectan(Context& c, std::string_view buf) {
   K7RECT(c, c.st.HATDST, c.st.HATANG, c.st.FILL, w, h, ipen);
 }
 
-void stmt_pie(Context& c, std::string_view buf) {
+void stmt_pie(Context& c, Text<255>& arg, int32_t) {
+  const std::string_view buf = arg.view();
   float r = 0.0f, a1 = 0.0f, f = 0.0f;
   if (!three_values(c, arg_field(buf), r, a1, f) || !(r > 0.0f)) {
     K7MSG(c, "ERROR: PIE statement");
@@ -165,7 +103,8 @@ void stmt_pie(Context& c, std::string_view buf) {
   K7PIE(c, r, a1, a2, c.st.HATDST, c.st.HATANG, c.st.FILL);
 }
 
-void stmt_hatch(Context& c, std::string_view buf) {
+void stmt_hatch(Context& c, Text<255>& arg, int32_t) {
+  const std::string_view buf = arg.view();
   float d = 0.0f, ang = 0.0f;
   if (!two_values(c, arg_field(buf), d, ang, 2) || !(d > 0.0f)) {
     K7MSG(c, "ERROR: HATCH statement");
@@ -177,7 +116,8 @@ void stmt_hatch(Context& c, std::string_view buf) {
   debug_real(c, "Hatch angle: ", ang);
 }
 
-void stmt_fill(Context& c, std::string_view buf) {
+void stmt_fill(Context& c, Text<255>& arg, int32_t) {
+  const std::string_view buf = arg.view();
   char f = at(buf, 1);
   K7UPC(f);
   switch (f) {
@@ -197,7 +137,8 @@ void stmt_fill(Context& c, std::string_view buf) {
   c.st.FILL = f;
 }
 
-void stmt_arrow(Context& c, std::string_view buf) {
+void stmt_arrow(Context& c, Text<255>& arg, int32_t) {
+  const std::string_view buf = arg.view();
   float x = 0.0f, y = 0.0f;
   if (!two_values(c, arg_field(buf), x, y)) {
     K7MSG(c, "ERROR: ARROW coordinates");
@@ -206,19 +147,20 @@ void stmt_arrow(Context& c, std::string_view buf) {
   K7AROW(c, x, y, c.plot.ARROWH, c.st.ICOORD == 1 ? 2 : 12);
 }
 
-void stmt_pen(Context& c, std::string_view buf) {
+void stmt_pen(Context& c, Text<255>& arg, int32_t) {
+  const std::string_view buf = arg.view();
   const std::string a = upper(arg_field(buf));
-  if (starts_with(a, "UP")) {
+  if (a.starts_with("UP")) {
     K7PENU(c);
     debug_msg(c, "Set pen up.");
     return;
   }
-  if (starts_with(a, "DOWN")) {
+  if (a.starts_with("DOWN")) {
     K7PEND(c);
     debug_msg(c, "Set pen down.");
     return;
   }
-  if (starts_with(a, "STORE")) {
+  if (a.starts_with("STORE")) {
     c.st.PENCOL = 0;
     K7SETP(c, 0);
     debug_msg(c, "Storing the pen.");
@@ -239,7 +181,8 @@ void stmt_pen(Context& c, std::string_view buf) {
   K7SETP(c, col);
 }
 
-void stmt_ltype(Context& c, std::string_view buf) {
+void stmt_ltype(Context& c, Text<255>& arg, int32_t) {
+  const std::string_view buf = arg.view();
   const std::string_view a = arg_field(buf);
   const int64_t c1 = comma_from(a, 1);
   int32_t n = 0;
@@ -267,72 +210,9 @@ void stmt_ltype(Context& c, std::string_view buf) {
   debug_real(c, "Pattern length: ", len);
 }
 
-void stmt_line(Context& c, std::string_view buf) {
-  const std::string_view a = arg_field(buf);
-  const int32_t n = K7LEN(a);
-  if (n < 3 || n > 30) {
-    K7MSG(c, "ERROR: LINE statement");
-    return;
-  }
-  char form = at(a, 1);
-  K7UPC(form);
-  const std::string_view value = sub(a, 3, n);
-  const size_t star = value.find('*');
-  const float xf = c.st.X.MIN, xl = c.st.X.MIN + c.st.X.SCALE * c.st.XLEN;
-  const float yf = c.st.Y.MIN, yl = c.st.Y.MIN + c.st.Y.SCALE * c.st.YLEN;
-  float v = 0.0f;
-  if (star == std::string_view::npos && (form == 'X' || form == 'V')) {
-    if (!read_field(c, value, v)) return K7MSG(c, "ERROR: LINE statement");
-    debug_msg(c, "Draw a vertical line.");
-    return draw_line_series(c, v, yf, v, yl);
-  }
-  if (star == std::string_view::npos && (form == 'Y' || form == 'H')) {
-    if (!read_field(c, value, v)) return K7MSG(c, "ERROR: LINE statement");
-    debug_msg(c, "Draw a horizontal line.");
-    return draw_line_series(c, xf, v, xl, v);
-  }
-  float m = 0.0f, b = 0.0f;
-  if (star != std::string_view::npos) {
-    // y = m * x + b: m between "=" and "*", b from the later of the last "+"
-    // and the last "-" after the variable letter.
-    if (at(a, 2) != '=' || !read_field(c, value.substr(0, star), m))
-      return K7MSG(c, "ERROR: LINE statement");
-    const std::string_view rest = value.substr(std::min(star + 2, value.size()));
-    const size_t plus = rest.rfind('+'), minus = rest.rfind('-');
-    size_t from = std::string_view::npos;
-    if (plus != std::string_view::npos) from = plus;
-    if (minus != std::string_view::npos && (from == std::string_view::npos || minus > from)) from = minus;
-    if (from != std::string_view::npos && !read_field(c, rest.substr(from), b))
-      return K7MSG(c, "ERROR: LINE statement");
-  } else {
-    const int64_t c1 = comma_from(value, 1);
-    if (c1 == 0 || !read_field(c, sub(value, 1, c1 - 1), m) ||
-        !read_field(c, sub(value, c1 + 1, static_cast<int64_t>(value.size())), b))
-      return K7MSG(c, "ERROR: LINE statement");
-  }
-  float x1 = xf, x2 = xl;
-  float y1 = m * x1 + b, y2 = m * x2 + b;
-  auto pull_in = [&](float& x, float& y) {
-    if (m == 0.0f) return;
-    if (y < yf) {
-      x = (yf - b) / m;
-      y = yf;
-    } else if (y > yl) {
-      x = (yl - b) / m;
-      y = yl;
-    }
-  };
-  pull_in(x1, y1);
-  pull_in(x2, y2);
-  if (c.run.DEBUGF) {
-    K7MSG(c, "Draw a sloped line.");
-    K7MSGR(c, "Slope: ", m);
-    K7MSGR(c, "Intercept: ", b);
-  }
-  draw_line_series(c, x1, y1, x2, y2);
-}
 
-void stmt_origin(Context& c, std::string_view buf) {
+void stmt_origin(Context& c, Text<255>& arg, int32_t) {
+  const std::string_view buf = arg.view();
   const std::string_view a = arg_field(buf);
   float x = 0.0f, y = 0.0f;
   if (!two_values(c, a, x, y, 2)) {
@@ -350,7 +230,8 @@ void stmt_origin(Context& c, std::string_view buf) {
   K7PLOT(c, x, y, -3);
 }
 
-void stmt_size(Context& c, std::string_view buf) {
+void stmt_size(Context& c, Text<255>& arg, int32_t) {
+  const std::string_view buf = arg.view();
   float xl = 0.0f, yl = 0.0f;
   if (!two_values(c, arg_field(buf), xl, yl) || !(xl > 0.0f) || !(yl > 0.0f)) {
     K7MSG(c, "ERROR: SIZE statement");
@@ -364,7 +245,8 @@ void stmt_size(Context& c, std::string_view buf) {
   debug_real(c, "Y size: ", yl);
 }
 
-void stmt_scale(Context& c, std::string_view buf) {
+void stmt_scale(Context& c, Text<255>& arg, int32_t) {
+  const std::string_view buf = arg.view();
   float s = 0.0f;
   if (!read_field(c, arg_field(buf), s) || !(s > 0.0f)) {
     K7MSG(c, "ERROR: Overall SCALE factor");
@@ -373,75 +255,6 @@ void stmt_scale(Context& c, std::string_view buf) {
   }
   debug_real(c, "Overall SCALE factor now: ", s);
   K7FACT(c, s);
-}
-
-void stmt_space(Context& c, std::string_view buf) {
-  float a = 0.0f, b = 0.0f;
-  if (!two_values(c, arg_field(buf), a, b)) {
-    K7MSG(c, "ERROR: Character SPACE statement");
-    return;
-  }
-  K7CMOV(c, a, b);
-}
-
-void stmt_key(Context& c, std::string_view buf) {
-  const int32_t dev = c.dev.IDEV;
-  const bool gray_devices = dev == kDevPost || dev == kDevPcl150 || dev == kDevPcl300;
-  int32_t black = 15;
-  if (gray_devices) K7COLR("BLACK", black);
-  const float len = c.plot.KEYLEN;
-  const std::string_view sym = c.st.SYMTXT.str();
-  const int32_t nsym = static_cast<int32_t>(sym.size());
-  bool write_text = true;
-  const std::string xt = upper(c.st.X.TYPE.view().substr(0, 3));
-  const std::string yt = upper(c.st.Y.TYPE.view().substr(0, 3));
-  if (xt == "BAR" || xt == "STA" || yt == "BAR" || yt == "STA") {
-    debug_msg(c, "Draw a BAR key");
-    const float s = 0.25f * len;
-    K7RECT(c, c.st.HATDST, c.st.HATANG, c.st.FILL, s, s, 3);
-    K7PLTR(c, 1.5f * s, 0.5f * s, 3);
-    K7CMOV(c, 0.5f, -0.25f);
-  } else {
-    switch (c.st.POINT) {
-    case 'L':
-      debug_real(c, "Draw a line key with length: ", len);
-      K7CMOV(c, 0.0f, 0.25f);
-      K7LTYP(c, c.st.LTYPE, c.st.PATLEN);
-      K7PLTR(c, len, 0.0f, 2);
-      K7PENU(c);
-      K7CMOV(c, 1.0f, -0.25f);
-      break;
-    case 'S':
-      if (c.run.DEBUGF) {
-        K7MSG(c, "Draw a symbol key: ");
-        K7MSG(c, sym);
-      }
-      K7TEXT(c, sym, nsym, 0.0f);
-      K7TEXT(c, " - ", 3, 0.0f);
-      break;
-    case 'B':
-      debug_real(c, "Draw both a symbol and line: ", len);
-      K7LTYP(c, c.st.LTYPE, c.st.PATLEN);
-      K7CMOV(c, -0.33f, 0.0f);
-      K7TEXT(c, sym, nsym, 0.0f);
-      K7CMOV(c, -1.0f, 0.25f);
-      K7PLTR(c, len, 0.0f, 2);
-      K7CMOV(c, -0.33f, -0.25f);
-      K7TEXT(c, sym, nsym, 0.0f);
-      K7PENU(c);
-      K7CMOV(c, 1.0f, 0.0f);
-      break;
-    default:
-      write_text = false;
-      break;
-    }
-  }
-  if (write_text) {
-    if (gray_devices) K7SETP(c, black);
-    const std::string_view text = arg_field(buf);
-    K7TEXT(c, text, K7LEN(text), 0.0f);
-  }
-  if (gray_devices) K7SETP(c, c.st.PENCOL);
 }
 
 namespace {
@@ -460,7 +273,8 @@ bool read_corners(Context& c, std::string_view t, float v[4]) {
 
 }  // namespace
 
-void stmt_window(Context& c, std::string_view buf) {
+void stmt_window(Context& c, Text<255>& arg, int32_t) {
+  const std::string_view buf = arg.view();
   std::string head = upper(sub(buf, 1, 3));
   head.resize(3, ' ');
   const std::string_view t = arg_field(buf);
@@ -500,7 +314,8 @@ void stmt_window(Context& c, std::string_view buf) {
   }
 }
 
-void stmt_inset(Context& c, std::string_view buf) {
+void stmt_inset(Context& c, Text<255>& arg, int32_t) {
+  const std::string_view buf = arg.view();
   std::string head = upper(sub(buf, 1, 3));
   head.resize(3, ' ');
   const std::string_view t = arg_field(buf);
@@ -540,14 +355,9 @@ void stmt_inset(Context& c, std::string_view buf) {
   }
 }
 
-void set_line_width(Context& c, std::string_view stmt, std::string_view value, int32_t v) {
-  int32_t st = 0;
+void set_line_width(Context& c, SetValue& s) {
   float w = 0.0f;
-  K7GF(c, value, v, st, w);
-  if (st != 0) {
-    set_error_lines(c, stmt);
-    return;
-  }
+  if (!set_value_real(c, s, w)) return;
   if (c.run.DEBUGF) K7MSGR(c, "SET: Line width to ", w);
   K7LWID(c, w);
 }

@@ -15,7 +15,7 @@
 #include "graphics/clip.h"
 #include "graphics/dot.h"
 #include "graphics/pens.h"
-#include "text/csize.h"
+#include "graphics/csize.h"
 
 namespace k7 {
 
@@ -217,7 +217,8 @@ void K7INIT(Context& c, int32_t nopage) {
   c.files.SUFFIX.clear();
 }
 
-void stmt_offset(Context& c, std::string_view buf) {
+void stmt_offset(Context& c, Text<255>& arg, int32_t) {
+  const std::string_view buf = arg.view();
   if (sub(buf, 1, 3) == "OFF") {
     K7OFFS(c, 0.0f, 1.0f, 0.0f, 1.0f);
     c.st.ICOORD = 1;
@@ -230,16 +231,17 @@ void stmt_offset(Context& c, std::string_view buf) {
   debug_msg(c, "OFFSET scaling selected");
 }
 
-void stmt_rotate(Context& c, std::string_view buf) {
+void stmt_rotate(Context& c, Text<255>& arg, int32_t) {
+  const std::string_view buf = arg.view();
   const char ch = at(buf, 1);
   if (ch == '0') K7ROT(c, 0.0f);
   else if (ch == '9' || ch == ' ') K7ROT(c, 90.0f);
   else K7MSG(c, "ERROR: ROTATE syntax");
 }
 
-void stmt_landsc(Context& c) { K7ROT(c, 0.0f); }
+void stmt_landsc(Context& c, Text<255>&, int32_t) { K7ROT(c, 0.0f); }
 
-void stmt_portra(Context& c) {
+void stmt_portra(Context& c, Text<255>&, int32_t) {
   K7ROT(c, 90.0f);
   K7PLOT(c, 2.0f, 3.0f, -3);
   c.st.XLEN = 5.0f;

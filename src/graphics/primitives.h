@@ -23,9 +23,9 @@ void K7OFFS(Context& c, float xmin, float xscale, float ymin, float yscale);
 void K7INIT(Context& c, int32_t nopage);
 
 // Statements carried out by the interpreter with these primitives.
-void stmt_offset(Context& c, std::string_view buf);
-void stmt_rotate(Context& c, std::string_view buf);
-void stmt_landsc(Context& c);
-void stmt_portra(Context& c);
+void stmt_offset(Context& c, Text<255>& arg, int32_t variant);
+void stmt_rotate(Context& c, Text<255>& arg, int32_t variant);
+void stmt_landsc(Context& c, Text<255>& arg, int32_t variant);
+void stmt_portra(Context& c, Text<255>& arg, int32_t variant);
 
 }  // namespace k7

@@ -10,7 +10,7 @@
 #include "common/messages.h"
 #include "graphics/dot.h"
 #include "graphics/primitives.h"
-#include "text/csize.h"
+#include "graphics/csize.h"
 #include "text/fonts.h"
 #include "text/glyphs.h"
 

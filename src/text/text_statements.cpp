@@ -8,8 +8,9 @@
 
 #include "common/channels.h"
 #include "common/messages.h"
+#include "common/statement.h"
 #include "graphics/primitives.h"
-#include "text/csize.h"
+#include "graphics/csize.h"
 #include "text/fonts.h"
 #include "text/text.h"
 
@@ -35,7 +36,8 @@ void text_line(Context& c, std::string_view line, float angle) {
 
 } // namespace
 
-void stmt_title(Context& c, std::string_view buf) {
+void stmt_title(Context& c, Text<255>& arg, int32_t) {
+  const std::string_view buf = arg.view();
   const int32_t l = K7LEN(buf);
   float x = c.st.XLEN / 2.0f;
   float y = c.st.YLEN + c.text.UPTITLE;
@@ -57,7 +59,8 @@ void stmt_title(Context& c, std::string_view buf) {
   K7TEXT(c, buf, l, 0.0f);
 }
 
-void stmt_text(Context& c, std::string_view buf) {
+void stmt_text(Context& c, Text<255>& arg, int32_t) {
+  const std::string_view buf = arg.view();
   const int32_t l = K7LEN(buf);
   float angle = 0.0f;
   const int64_t p = find_in(buf, ',', 1, 50);
@@ -124,7 +127,8 @@ void stmt_text(Context& c, std::string_view buf) {
   }
 }
 
-void stmt_print(Context& c, std::string_view buf) {
+void stmt_print(Context& c, Text<255>& arg, int32_t) {
+  const std::string_view buf = arg.view();
   const int32_t l = K7LEN(buf);
   int64_t p = find_in(buf, ',', 1, l);
   if (p == 0) p = l + 1;
@@ -134,7 +138,8 @@ void stmt_print(Context& c, std::string_view buf) {
   K7TJUS(c, buf, static_cast<int32_t>(p - 1), just);
 }
 
-void stmt_symbol(Context& c, std::string_view buf) {
+void stmt_symbol(Context& c, Text<255>& arg, int32_t) {
+  const std::string_view buf = arg.view();
   InterpState& st = c.st;
   const int64_t l = K7LEN(buf);
   const char delim = c.files.DELIM;
@@ -231,7 +236,8 @@ void stmt_symbol(Context& c, std::string_view buf) {
   }
 }
 
-void stmt_csize(Context& c, std::string_view buf) {
+void stmt_csize(Context& c, Text<255>& arg, int32_t) {
+  const std::string_view buf = arg.view();
   float s = 0.0f;
   const std::string_view field = trimmed(buf);
   if (field.empty() || !read_real(c, field, s) || s <= 0.0f) {
@@ -243,8 +249,18 @@ void stmt_csize(Context& c, std::string_view buf) {
   K7CSIZ(c, s);
 }
 
-void set_font(Context& c, std::string_view value) {
-  char k = at(value, 1);
+void stmt_space(Context& c, Text<255>& arg, int32_t) {
+  const std::string_view buf = arg.view();
+  float a = 0.0f, b = 0.0f;
+  if (!two_values(c, arg_field(buf), a, b)) {
+    K7MSG(c, "ERROR: Character SPACE statement");
+    return;
+  }
+  K7CMOV(c, a, b);
+}
+
+void set_font(Context& c, SetValue& s) {
+  char k = s.value(1);
   K7UPC(k);
   if (k == 'P') {
     debug_msg(c, "SET: Font type to PRINTER");

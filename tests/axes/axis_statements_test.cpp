@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "frontend/interpreter.h"
+#include "frontend/statements.h"
 #include "test_context.h"
 
 namespace k7 {
@@ -224,13 +225,13 @@ TEST(PostponedAxes, AutoscaledAxisIsDrawnWithItsNewScaleOnce) {
   // What the autoscale phase of LOAD leaves: minimum and scale.
   p.c.st.Y.MIN = -2.0f;
   p.c.st.Y.SCALE = 2.0f;
-  draw_axes_after_load(p.c);
+  draw_postponed(p.c);
   const std::string out = p.output().substr(before);
   EXPECT_EQ(p.c.st.Y.MAX, 7.0f);
   EXPECT_FALSE(p.c.st.Y.AUTO);
   EXPECT_EQ(count_pen_downs(out), 1 + 10 + 5); // -2 .. 7: labels every 2, minor ticks every 1
   const size_t again = p.output().size();
-  draw_axes_after_load(p.c);
+  draw_postponed(p.c);
   EXPECT_EQ(p.output().size(), again);
   EXPECT_EQ(p.messages(), "");
 }
@@ -242,7 +243,7 @@ TEST(PostponedAxes, DrawnInThePenOfTheirOwnStatement) {
   K7STMT(p.c, "XAXIS:AUTO");
   K7STMT(p.c, "PEN:3");
   const size_t before = p.output().size();
-  draw_axes_after_load(p.c);
+  draw_postponed(p.c);
   const std::string out = p.output().substr(before);
   const size_t sp2 = out.find("SP" + std::to_string(p.c.col[2]) + ";");
   const size_t sp3 = out.find("SP" + std::to_string(p.c.col[3]) + ";");

@@ -21,12 +21,12 @@ struct LoadFixture {
   // Runs the read and autoscale phases, as the first call of a LOAD does.
   int32_t load(std::string_view arg) {
     int32_t status = -1;
-    K7LOAD(t.c, arg, true, true, false, status);
+    K7LOAD(t.c, arg, true, true, nullptr, status);
     return status;
   }
   int32_t scan(std::string_view arg) {
     int32_t status = -1;
-    K7LOAD(t.c, arg, true, false, false, status);
+    K7LOAD(t.c, arg, true, false, nullptr, status);
     return status;
   }
   std::string numbers(int from, int to) const {

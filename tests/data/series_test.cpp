@@ -128,7 +128,7 @@ TEST(K7CURV, FiveThousandPointsAreOneUnbrokenLine) {
   pg.c.st.Y.MIN = 0.0f;
   pg.c.st.Y.SCALE = 1.0f;
   int32_t status = -1;
-  K7LOAD(pg.c, "zig.dat", true, true, true, status);
+  K7LOAD(pg.c, "zig.dat", true, true, plot_series_block, status);
   ASSERT_EQ(status, 0);
   EXPECT_EQ(pg.count("PD"), 5000u);  // a dot at the first point, then 4999 segments
   EXPECT_EQ(pg.count("PU"), 1u);  // the one move to the first point
@@ -197,7 +197,7 @@ TEST(PlotBlock, ErrorBarSideAndIncrementZero) {
     EXPECT_EQ(pg.c.series.IERRSD, 1);
     pg.points({1, 2, 3}, {1, 1, 1}, {0.5f, 0.5f, 0.5f});
     pg.skip = pg.output().size();
-    plot_block(pg.c, 3, true);
+    plotter_for_style(pg.c.st)(pg.c, 3, true);
     int up = 0, down = 0;
     for (const Seg& g : pg.segs())
       if (g.x1 == g.x2 && g.y1 != g.y2) {
@@ -213,7 +213,7 @@ TEST(PlotBlock, ErrorBarSideAndIncrementZero) {
     pg.c.st.POINT = 'B';
     pg.c.st.SYMI2 = 0;
     pg.points({1, 2, 3, 4}, {1, 2, 1, 2}, {0.5f, 0.5f, 0.5f, 0.5f});
-    plot_block(pg.c, 4, true);
+    plotter_for_style(pg.c.st)(pg.c, 4, true);
     EXPECT_EQ(pg.count("LB"), 0u);
     EXPECT_EQ(pg.count("PD"), 4u + 4u * 3u);  // the line, then bar and two hats per point
   }
@@ -222,7 +222,7 @@ TEST(PlotBlock, ErrorBarSideAndIncrementZero) {
     Page pg("HPGL");
     pg.c.st.SYMI1 = 0;
     pg.points({1, 2}, {1, 2}, {0.5f, 0.5f});
-    plot_block(pg.c, 2, true);
+    plotter_for_style(pg.c.st)(pg.c, 2, true);
     EXPECT_EQ(pg.count("PD"), 2u);
   }
 }
@@ -257,13 +257,13 @@ TEST(PlotBlock, SecondDataSetStandsOnTheBaseByBarType) {
     pg.c.run.NEWFIL = true;
     series_load_start(pg.c);  // a new command file with a bar axis clears the base
     pg.points({1, 2}, {1, 2});
-    plot_block(pg.c, 2, true);
+    plotter_for_style(pg.c.st)(pg.c, 2, true);
     EXPECT_EQ(pg.segs().empty(), !t.first_drawn);
     pg.c.run.NEWFIL = false;
     series_load_start(pg.c);
     pg.points({1, 2}, {0.5f, 0.5f});
     pg.skip = pg.output().size();
-    plot_block(pg.c, 2, true);
+    plotter_for_style(pg.c.st)(pg.c, 2, true);
     const auto low = bar_bottoms(pg, 2);
     EXPECT_NEAR(low[0], t.second_base[0], 0.006f);
     EXPECT_NEAR(low[1], t.second_base[1], 0.006f);
@@ -277,7 +277,7 @@ TEST(PlotBlock, BarShapesWidthAndOverflow) {
     pg.c.st.X.TYPE = "BAR";
     pg.c.st.X.MININT = 0.5f;
     pg.points({1, 2}, {2, 0});
-    plot_block(pg.c, 2, true);
+    plotter_for_style(pg.c.st)(pg.c, 2, true);
     float xmin = 9, xmax = -9, ymax = -9;
     for (const Seg& g : pg.segs()) {
       xmin = std::min({xmin, g.x1, g.x2});
@@ -294,7 +294,7 @@ TEST(PlotBlock, BarShapesWidthAndOverflow) {
     pg.c.st.Y.TYPE = "BAR";
     pg.c.st.Y.MININT = 0.5f;
     pg.points({3}, {1});
-    plot_block(pg.c, 1, true);
+    plotter_for_style(pg.c.st)(pg.c, 1, true);
     float xmax = -9, ymin = 9, ymax = -9;
     for (const Seg& g : pg.segs()) {
       xmax = std::max({xmax, g.x1, g.x2});
@@ -316,7 +316,7 @@ TEST(PlotBlock, BarShapesWidthAndOverflow) {
     std::vector<float> x(13), y(13, 1.0f);
     for (size_t i = 0; i < x.size(); ++i) x[i] = static_cast<float>(i);
     pg.points(x, y);
-    plot_block(pg.c, 13, true);
+    plotter_for_style(pg.c.st)(pg.c, 13, true);
     EXPECT_FLOAT_EQ(pg.c.st.X.MININT, 6.5f / 13.0f);
   }
   // A data set beyond one block has no stacked base.
@@ -326,7 +326,7 @@ TEST(PlotBlock, BarShapesWidthAndOverflow) {
     pg.c.st.X.MININT = 0.5f;
     ASSERT_TRUE(pg.c.data.scratch.open());
     pg.points({1, 2}, {1, 1});
-    plot_block(pg.c, 2, true);
+    plotter_for_style(pg.c.st)(pg.c, 2, true);
     EXPECT_EQ(pg.messages(), "Stacked bar buffer exceeded.\nStacked bar buffer exceeded.\n");
     EXPECT_EQ(pg.c.series.BASE[0], 0.0f);
   }
@@ -340,7 +340,7 @@ TEST(PlotBlock, PieIsCentredOnThePlot) {
   pg.c.data.X[2] = 3.0f;
   const float x0 = static_cast<float>(pg.c.dev.IXCUR) / pg.c.dev.XPU;
   const float y0 = static_cast<float>(pg.c.dev.IYCUR) / pg.c.dev.YPU;
-  plot_block(pg.c, 3, true);
+  plotter_for_style(pg.c.st)(pg.c, 3, true);
   float xmin = 99, xmax = -99, ymin = 99, ymax = -99;
   for (const Seg& g : pg.segs()) {
     xmin = std::min({xmin, g.x1, g.x2});
@@ -357,8 +357,8 @@ TEST(PlotBlock, PieIsCentredOnThePlot) {
 TEST(PlotBlock, StylesNotBuiltSayWhatIsMissing) {
   Page pg;
   pg.c.st.STYLE = 4;
-  plot_block(pg.c, 3, true);
-  plot_block(pg.c, 3, false);
+  plotter_for_style(pg.c.st)(pg.c, 3, true);
+  plotter_for_style(pg.c.st)(pg.c, 3, false);
   EXPECT_EQ(pg.messages(), "Warning: statement not implemented yet: contour plot (STYLE:CONTOUR)\n");
   EXPECT_TRUE(pg.segs().empty());
 }

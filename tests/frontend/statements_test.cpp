@@ -205,15 +205,15 @@ TEST(GRID, PolarGridByTheYAxisType) {
 
 TEST(MoveDraw, PenCodesFollowTheCoordinateMode) {
   test::TestContext t;
-  EXPECT_EQ(move_draw_pen_code(t.c, kwMOVE), 3);
-  EXPECT_EQ(move_draw_pen_code(t.c, kwMOVER), 3);
-  EXPECT_EQ(move_draw_pen_code(t.c, kwDRAW), 2);
-  EXPECT_EQ(move_draw_pen_code(t.c, kwDRAWR), 2);
+  EXPECT_EQ(move_draw_pen_code(t.c, kMoveAbs), 3);
+  EXPECT_EQ(move_draw_pen_code(t.c, kMoveRel), 3);
+  EXPECT_EQ(move_draw_pen_code(t.c, kDrawAbs), 2);
+  EXPECT_EQ(move_draw_pen_code(t.c, kDrawRel), 2);
   t.c.st.ICOORD = 10;
-  EXPECT_EQ(move_draw_pen_code(t.c, kwMOVE), 13);
-  EXPECT_EQ(move_draw_pen_code(t.c, kwMOVER), 13);
-  EXPECT_EQ(move_draw_pen_code(t.c, kwDRAW), 12);
-  EXPECT_EQ(move_draw_pen_code(t.c, kwDRAWR), 12);
+  EXPECT_EQ(move_draw_pen_code(t.c, kMoveAbs), 13);
+  EXPECT_EQ(move_draw_pen_code(t.c, kMoveRel), 13);
+  EXPECT_EQ(move_draw_pen_code(t.c, kDrawAbs), 12);
+  EXPECT_EQ(move_draw_pen_code(t.c, kDrawRel), 12);
 }
 
 TEST(NAME, ResetsTheSettingsNameResetsAndKeepsTheOthers) {

@@ -13,7 +13,7 @@
 #include "common/context.h"
 #include "common/platform.h"
 #include "devices/device_table.h"
-#include "text/csize.h"
+#include "graphics/csize.h"
 #include "text/fonts.h"
 #include "text/glyphs.h"
 #include "text/text.h"

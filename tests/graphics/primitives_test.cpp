@@ -2,6 +2,10 @@
 // truncation, and the OFFSET, ROTATE and PORTRA statements.
 #include <gtest/gtest.h>
 
+#include <string>
+
+#include "frontend/interpreter.h"
+
 #include <cmath>
 
 #include "devices/device_table.h"
@@ -113,14 +117,14 @@ TEST(K7PEND, PenDownOnHpglIsAPoint) {
 TEST(K7ROT, RotationResetsOriginAndSwapsTheWindow) {
   Page t;
   K7PLOT(t.c, 2.0f, 1.5f, -3);
-  stmt_rotate(t.c, " ");
+  K7STMT(t.c, "ROTATE: ");
   EXPECT_EQ(t.c.plot.ROTANG, 90.0f);
   EXPECT_EQ(t.c.plot.ORIGX, 0);
   EXPECT_EQ(t.c.dev.WXMAX, 7650);
   EXPECT_EQ(t.c.dev.WYMAX, 10300);
-  stmt_rotate(t.c, "4");
+  K7STMT(t.c, "ROTATE:4");
   EXPECT_EQ(t.c.plot.ROTANG, 90.0f);
-  stmt_rotate(t.c, "0");
+  K7STMT(t.c, "ROTATE:0");
   EXPECT_EQ(t.c.plot.ROTANG, 0.0f);
   EXPECT_EQ(t.drawn(), "IW;DI0.0,-127.0;\nSI0.190,0.270;\nIW;DI1.0,0.0;\n");
   EXPECT_EQ(t.messages(), "ERROR: ROTATE syntax\n");
@@ -128,7 +132,7 @@ TEST(K7ROT, RotationResetsOriginAndSwapsTheWindow) {
 
 TEST(K7ROT, PortraitPlacesTheOriginAndAxisLengths) {
   Page t;
-  stmt_portra(t.c);
+  K7STMT(t.c, "PORTRA:");
   EXPECT_EQ(t.c.plot.ROTANG, 90.0f);
   EXPECT_EQ(t.c.plot.ORIGX, 2032);
   EXPECT_EQ(t.c.plot.ORIGY, 3048);
@@ -142,15 +146,15 @@ TEST(K7OFFS, OffsetStatementChoosesDataUnitsOrInches) {
   t.c.st.X.SCALE = 2.0f;
   t.c.st.Y.MIN = -1.0f;
   t.c.st.Y.SCALE = 4.0f;
-  stmt_offset(t.c, "");
+  K7STMT(t.c, "OFFSET:");
   EXPECT_EQ(t.c.st.ICOORD, 10);
   EXPECT_EQ(t.c.plot.XMIN, 3.0f);
   EXPECT_EQ(t.c.plot.YSCALE, 4.0f);
   t.c.st.STYLE = 5;  // polar: the Y pair serves both axes
-  stmt_offset(t.c, "");
+  K7STMT(t.c, "OFFSET:");
   EXPECT_EQ(t.c.plot.XMIN, -1.0f);
   EXPECT_EQ(t.c.plot.XSCALE, 4.0f);
-  stmt_offset(t.c, "OFF");
+  K7STMT(t.c, "OFFSET:OFF");
   EXPECT_EQ(t.c.st.ICOORD, 1);
   EXPECT_EQ(t.c.plot.XMIN, 0.0f);
   EXPECT_EQ(t.c.plot.XSCALE, 1.0f);

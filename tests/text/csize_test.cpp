@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "text/csize.h"
+#include "graphics/csize.h"
 #include "text_fixture.h"
 
 namespace k7 {

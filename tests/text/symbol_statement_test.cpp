@@ -3,6 +3,10 @@
 
 #include <string>
 
+#include "frontend/interpreter.h"
+
+#include <string>
+
 #include "text/text_statements.h"
 #include "text_fixture.h"
 
@@ -37,7 +41,7 @@ TEST(SYMBOL, ChoosesTheMarkerText) {
   for (const Case& k : cases) {
     HpglText t;
     t.c.st.SYMTXT = "\\\"CIRCLE\""; // a long previous text is replaced entirely
-    stmt_symbol(t.c, k.arg);
+    K7STMT(t.c, std::string("SYMBOL:") + k.arg);
     EXPECT_EQ(t.c.st.SYMTXT, k.text) << k.arg;
     EXPECT_EQ(t.messages(), k.msg) << k.arg;
     EXPECT_EQ(t.c.st.SYMI1, 1);
@@ -70,7 +74,7 @@ TEST(SYMBOL, ExpansionAndIncrement) {
     t.c.text.CHSIZE = 1.5f;
     t.c.st.SYMSIZ = 9.0f;
     t.c.st.SYMI2 = 9;
-    stmt_symbol(t.c, k.arg);
+    K7STMT(t.c, std::string("SYMBOL:") + k.arg);
     EXPECT_EQ(t.c.st.SYMSIZ, k.size) << k.arg;
     EXPECT_EQ(t.c.st.SYMI2, k.inc) << k.arg;
     const std::string m = t.messages();
@@ -81,20 +85,20 @@ TEST(SYMBOL, ExpansionAndIncrement) {
 
 TEST(SYMBOL, FontLetterBeforeTheCharacterSelectsTheFont) {
   HpglText t;
-  stmt_symbol(t.c, "\\fRx");
+  K7STMT(t.c, "SYMBOL:\\fRx");
   EXPECT_EQ(t.c.st.SYMTXT, "x");
   EXPECT_EQ(t.c.files.DEVFONT, "Times");
 }
 
 TEST(CSIZE, SetsTheCellAndTheStatementSize) {
   HpglText t;
-  stmt_csize(t.c, "2");
+  K7STMT(t.c, "CSIZE:2");
   EXPECT_EQ(t.c.text.CHSIZE, 2.0f);
   EXPECT_EQ(t.c.plot.CSIZE, 2.0f);
   EXPECT_EQ(t.c.dev.ICELLW, 227);
   EXPECT_EQ(t.fresh(), "SI0.380,0.540;\n");
   for (const char* bad : {"0", "-1", "x", ""}) {
-    stmt_csize(t.c, bad);
+    K7STMT(t.c, std::string("CSIZE:") + bad);
     EXPECT_EQ(t.c.text.CHSIZE, 2.0f) << bad;
   }
   EXPECT_EQ(t.fresh(), "");
@@ -111,12 +115,12 @@ TEST(SETFONT, LetterChoosesTheRenderingKind) {
   const std::pair<const char*, int32_t> cases[] = {
       {"V", 2}, {"B", 1}, {"PRINTER", 0}, {"v", 2}, {"Q", 2}};
   for (const auto& [value, kind] : cases) {
-    set_font(t.c, value);
+    K7STMT(t.c, std::string("SET:FONT=") + value);
     EXPECT_EQ(t.c.dev.IFONTK, kind) << value;
   }
   EXPECT_EQ(t.messages(), "");
   t.c.run.DEBUGF = true;
-  set_font(t.c, "B");
+  K7STMT(t.c, "SET:FONT=B");
   EXPECT_EQ(t.messages(), "SET: Font type to BITMAP\n");
 }
 

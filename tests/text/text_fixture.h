@@ -9,7 +9,7 @@
 
 #include "devices/device_table.h"
 #include "test_context.h"
-#include "text/csize.h"
+#include "graphics/csize.h"
 
 namespace k7::test {
 

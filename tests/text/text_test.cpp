@@ -4,6 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <string>
+
+#include "frontend/interpreter.h"
+
+#include <string>
 #include <vector>
 
 #include "text/fonts.h"
@@ -278,7 +282,7 @@ TEST(PRINT, AlignsOnThePenPosition) {
   const Case cases[] = {{"AB", 1000}, {"AB,C", 887}, {"AB,c", 887}, {"AB,R", 774}, {"AB,X", 1000}};
   for (const Case& k : cases) {
     HpglText t;
-    stmt_print(t.c, k.arg);
+    K7STMT(t.c, std::string("PRINT:") + k.arg);
     const std::vector<Label> got = labels(t.fresh());
     ASSERT_EQ(got.size(), 2u) << k.arg;
     EXPECT_EQ(got[0], (Label{'A', k.first_x, 2000})) << k.arg;
@@ -289,13 +293,13 @@ TEST(PRINT, AlignsOnThePenPosition) {
 TEST(TITLE, CentredAboveThePlotAndRaisedForSubscripts) {
   HpglText t;
   t.c.dev.IXCUR = t.c.dev.IYCUR = 0;
-  stmt_title(t.c, "AB");
+  K7STMT(t.c, "TITLE:AB");
   // X axis 6.5 inches: centre 3.25 inch = 3302 units; 4.75 inches up = 4826.
   std::vector<Label> got = labels(t.fresh());
   ASSERT_EQ(got.size(), 2u);
   EXPECT_EQ(got[0], (Label{'A', 3302 - 113, 4826}));
   t.c.dev.IXCUR = t.c.dev.IYCUR = 0;
-  stmt_title(t.c, "A\\-2");
+  K7STMT(t.c, "TITLE:A\\-2");
   got = labels(t.fresh());
   ASSERT_EQ(got.size(), 2u);
   EXPECT_EQ(got[0], (Label{'A', 3302 - 113, 4826 + 107})); // half a cell height up
@@ -303,20 +307,20 @@ TEST(TITLE, CentredAboveThePlotAndRaisedForSubscripts) {
 
 TEST(TITLE, ZeroWidthTitleIsReported) {
   HpglText t;
-  stmt_title(t.c, "\\fB");
+  K7STMT(t.c, "TITLE:\\fB");
   EXPECT_EQ(t.messages(), "Warning: TITLE string\n");
 }
 
 TEST(TEXT, DrawsTheNextLinesOfTheCommandStreamOneUnderTheOther) {
   HpglText t("ab\nc\nNAME:\n");
   t.c.io.INCHAN = kUnitStdin;
-  stmt_text(t.c, "2");
+  K7STMT(t.c, "TEXT:2");
   EXPECT_EQ(labels(t.fresh()),
             (std::vector<Label>{{'a', 1000, 2000}, {'b', 1113, 2000}, {'c', 1000, 1785}}));
   std::string rest;
   ASSERT_TRUE(read_line(t.c.io.file(kUnitStdin), rest, 255));
   EXPECT_EQ(rest, "NAME:");
-  stmt_text(t.c, "1");
+  K7STMT(t.c, "TEXT:1");
   EXPECT_EQ(t.messages(), "ERROR: reading TEXT lines or unexpected EOF.\n");
 }
 
@@ -325,7 +329,7 @@ TEST(TEXT, DrawsEveryLineOfAFileAtTheAngle) {
   dir.write("notes.txt", "ab\r\nc\n");
   HpglText t;
   t.c.run.INDIR = dir.path() + "/";
-  stmt_text(t.c, "notes.txt,90");
+  K7STMT(t.c, "TEXT:notes.txt,90");
   EXPECT_EQ(labels(t.fresh()),
             (std::vector<Label>{{'a', 1000, 2000}, {'b', 1000, 2113}, {'c', 1215, 2000}}));
   EXPECT_EQ(t.c.text.TXANG, 90.0f);
@@ -333,8 +337,8 @@ TEST(TEXT, DrawsEveryLineOfAFileAtTheAngle) {
 
 TEST(TEXT, MissingFileOrBadAngleEndsTheStatement) {
   HpglText t;
-  stmt_text(t.c, "nosuchfile.txt");
-  stmt_text(t.c, "3,x");
+  K7STMT(t.c, "TEXT:nosuchfile.txt");
+  K7STMT(t.c, "TEXT:3,x");
   EXPECT_EQ(t.messages(), "ERROR: in TEXT statement or file not found.\n"
                           "ERROR: K7GF Internal read. Buffer:\nx\n"
                           "ERROR: in TEXT statement or file not found.\n");
@@ -346,7 +350,7 @@ TEST(TEXT, ShortNameThatIsNotANumberIsReportedThenOpened) {
   dir.write("ab", "z\n");
   HpglText t;
   t.c.run.INDIR = dir.path() + "/";
-  stmt_text(t.c, "ab");
+  K7STMT(t.c, "TEXT:ab");
   EXPECT_EQ(t.messages(), "ERROR: Internal read - buffer:\nab\n");
   EXPECT_EQ(labels(t.fresh()), (std::vector<Label>{{'z', 1000, 2000}}));
 }

@@ -38,6 +38,18 @@ struct AxisState {
   int32_t PEN = 15;      // pen colour remembered for a postponed drawing
 };
 
+// Plot styles of the STYLE statement.
+enum PlotStyle : int32_t {
+  kStylePie = 1,
+  kStyle2D = 2,
+  kStyle3D = 3,
+  kStyleContour = 4,
+  kStylePolar = 5,
+  kStyleCylinder = 6,
+};
+// The styles drawn in a three-dimensional axis system.
+inline bool is_3d_style(int32_t style) { return style == kStyle3D || style == kStyleCylinder; }
+
 // Axis selector used by the axis, grid and type statements.
 enum AxisId : int32_t { kAxisX = 0, kAxisY = 1, kAxisZ = 2, kAxisR = 3 };
 

@@ -2,7 +2,7 @@
 // Vector fonts, HP-GL (which also gets the plotter's own character size) and
 // PostScript scale the cell with the size; the other devices choose one of
 // the bitmapped font sizes 5, 8, 12 or 16 and its cell.
-#include "text/csize.h"
+#include "graphics/csize.h"
 
 #include <cmath>
 #include <cstdio>
