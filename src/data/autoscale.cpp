@@ -129,8 +129,8 @@ void compare_ranges(Context& c, int32_t n) {
   DataState& d = c.data;
   const InterpState& s = c.st;
   const bool ax = s.X.AUTO, ay = s.Y.AUTO, az = s.Z.AUTO;
-  const bool three = s.STYLE == 3 || s.STYLE == 6;
-  const bool contour = s.STYLE == 4;
+  const bool three = s.STYLE == kStyle3D || s.STYLE == kStyleCylinder;
+  const bool contour = s.STYLE == kStyleContour;
   const float xmin = s.X.MIN, xmax = xmin + s.X.SCALE * (three ? s.X.LENGTH : s.XLEN);
   const float ymin = s.Y.MIN, ymax = ymin + s.Y.SCALE * (three ? s.Y.LENGTH : s.YLEN);
   auto in_x = [&](float x) { return xmin <= x && x <= xmax; };
@@ -218,7 +218,7 @@ bool grid_shape(Context& c) {
   } else {
     K7MSG(c, "Warning: unsorted data.");
   }
-  if (s.STYLE == 3) {
+  if (s.STYLE == kStyle3D) {
     if (c.run.DEBUGF) {
       K7MSGI(c, "Array is: ", s.NX);
       K7MSGI(c, "      by: ", s.NY);
@@ -264,7 +264,7 @@ int32_t autoscale_phase(Context& c) {
   InterpState& s = c.st;
   const int32_t style = s.STYLE;
 
-  if (style == 4 && d.NOFF > 0) {
+  if (style == kStyleContour && d.NOFF > 0) {
     // Contour data: the grid size is found from the data unless STYLE gave one.
     const bool square = s.CGRID ? false : grid_shape(c);
     if (s.CGRID || square) {
@@ -283,7 +283,7 @@ int32_t autoscale_phase(Context& c) {
     }
   }
 
-  if (style == 3) {
+  if (style == kStyle3D) {
     if (!s.GRID3D) {
       if (d.NOFF > 0) grid_shape(c);
       AxisState* axes[3] = {&s.X, &s.Y, &s.Z};
@@ -301,17 +301,17 @@ int32_t autoscale_phase(Context& c) {
     }
   } else {
     if (s.X.AUTO) {
-      debug_msg(c, style == 5 || style == 6 ? "Polar angle autoscaling not supported."
+      debug_msg(c, style == kStylePolar || style == kStyleCylinder ? "Polar angle autoscaling not supported."
                                             : "Autoscaling x-axis.");
       scale_axis(c, d.R[kX], s.XLEN, s.X);
     }
   }
   reset_range(c, kX);
 
-  if (style != 3) {
+  if (style != kStyle3D) {
     if (s.Y.AUTO) {
       RangePair& r = d.R[kY];
-      if (style == 5 || style == 6) {
+      if (style == kStylePolar || style == kStyleCylinder) {
         // A polar radius axis runs symmetric about the centre.
         if (r.LOW <= r.HIGH) {
           r.HIGH = std::fmax(std::fabs(r.LOW), std::fabs(r.HIGH));

@@ -137,7 +137,7 @@ void process_block(Context& c, int32_t n, bool last) {
     array_arithmetic(c, d.A[s].data(), n, d.EXPR[s].view());
   compare_ranges(c, n);
   const int32_t style = c.st.STYLE;
-  if (style == 5 || style == 6) {
+  if (style == kStylePolar || style == kStyleCylinder) {
     debug_msg(c, last ? "Converting from polar coordinates." : "Converting from polar cordinates.");
     for (int32_t i = 0; i < n; ++i) {
       const float angle = d.X[i], radius = d.Y[i];
@@ -165,7 +165,7 @@ void store_point(Context& c, const float* vals) {
   const InterpState& s = c.st;
   const int32_t i = d.NPTS;
   const int32_t g = d.NOFF + i + 1; // global point number
-  const bool gridded = (s.STYLE == 3 && s.IGRID3 == 1) || (s.STYLE == 4 && s.CGRID);
+  const bool gridded = (s.STYLE == kStyle3D && s.IGRID3 == 1) || (s.STYLE == kStyleContour && s.CGRID);
   if (gridded) {
     d.IGX = d.IGX % (s.NX > 0 ? s.NX : 1) + 1;
     d.IGY = d.IGY % (s.NY > 0 ? s.NY : 1) + 1;
@@ -181,12 +181,12 @@ void store_point(Context& c, const float* vals) {
       v = static_cast<float>(d.IGY);
     d.A[k][i] = v;
   }
-  if (s.STYLE == 1) {
+  if (s.STYLE == kStylePie) {
     d.SX[i] = std::trunc(d.SX[i]);
     d.SY[i] = d.ICOL[kSY] >= 1 ? std::trunc(d.SY[i]) : 0.0f;
   }
   d.NPTS = i + 1;
-  const bool with_z = s.STYLE == 3 || s.STYLE == 4;
+  const bool with_z = s.STYLE == kStyle3D || s.STYLE == kStyleContour;
   if (g == 1) {
     const int32_t n = with_z ? 3 : 2;
     for (int32_t k = 0; k < n; ++k)
@@ -210,7 +210,7 @@ Flush flush_block(Context& c) {
   if (!d.scratch.is_open()) {
     if (!d.scratch.open()) {
       K7MSG(c, "ERROR opening scratch file.");
-      if (c.st.STYLE == 2) return Flush::EndData;
+      if (c.st.STYLE == kStyle2D) return Flush::EndData;
       K7MSG(c, "Plot terminated.");
       return Flush::Fail;
     }
@@ -231,15 +231,15 @@ void debug_summary(Context& c) {
   const DataState& d = c.data;
   K7MSG(c, "Total points: " + std::to_string(d.NOFF) + "  File: " + d.NAME);
   const int32_t style = c.st.STYLE;
-  if (style == 1) {
+  if (style == kStylePie) {
     for (int32_t i = 0; i < d.NPTS; ++i)
       K7MSGR(c, "Pie slice value: ", d.X[i]);
-  } else if (style == 5 || style == 6) {
+  } else if (style == kStylePolar || style == kStyleCylinder) {
     K7MSGR(c, "Theta-low: ", d.R[kX].LOW);
     K7MSGR(c, "Theta-high: ", d.R[kX].HIGH);
     K7MSGR(c, "Radius-low: ", d.R[kY].LOW);
     K7MSGR(c, "Radius-high: ", d.R[kY].HIGH);
-  } else if (style == 3 || style == 4) {
+  } else if (style == kStyle3D || style == kStyleContour) {
     K7MSGR(c, "Z-LOW: ", d.R[kZ].LOW);
     K7MSGR(c, "Z-HIGH: ", d.R[kZ].HIGH);
   } else {
@@ -268,8 +268,8 @@ int32_t read_phase(Context& c, std::string_view buf) {
     stream = text.empty();
     if (stream) debug_msg(c, "Data points from input stream.");
     source = text;
-    specs = style == 1                                 ? "s=#1"
-            : (style == 3 || style == 4 || style == 6) ? "x=#1,y=#2,z=#3"
+    specs = style == kStylePie                                 ? "s=#1"
+            : (style == kStyle3D || style == kStyleContour || style == kStyleCylinder) ? "x=#1,y=#2,z=#3"
                                                        : "x=#1,y=#2";
   } else if (at(text, 2) == '=') {
     stream = true;
@@ -285,7 +285,7 @@ int32_t read_phase(Context& c, std::string_view buf) {
   int32_t errors = 0;
   for (int32_t k = 0; k < kSlots; ++k)
     if (!extract_key(c, specs, kKeys[k], d.ICOL[k], d.EXPR[k])) ++errors;
-  if (style == 1) {
+  if (style == kStylePie) {
     static constexpr std::string_view kPieKeys[3] = {"S=", "C=", "A="};
     static constexpr int32_t kPieSlots[3] = {kX, kSX, kSY};
     for (int32_t k = 0; k < 3; ++k)
@@ -293,7 +293,7 @@ int32_t read_phase(Context& c, std::string_view buf) {
   }
   for (int32_t k = 0; k < kSlots; ++k)
     if (d.ICOL[k] > d.NCOLS) d.NCOLS = d.ICOL[k];
-  if (style != 1) {
+  if (style != kStylePie) {
     d.XERR = d.ICOL[kSX] != -1;
     d.YERR = d.ICOL[kSY] != -1;
     d.ZERR = d.ICOL[kSZ] != -1;

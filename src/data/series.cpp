@@ -201,7 +201,7 @@ void series_load_start(Context& c) {
 void plot_begin(Context& c) {
   const InterpState& s = c.st;
   debug_msg(c, "Begin data plotting:");
-  if (s.STYLE == 5) {
+  if (s.STYLE == kStylePolar) {
     // Polar data keep their proportions: one scale serves both directions.
     K7OFFS(c, s.Y.MIN, s.Y.SCALE, s.Y.MIN, s.Y.SCALE);
   } else {

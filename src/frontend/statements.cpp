@@ -227,11 +227,11 @@ void stmt_style(Context& c, Text<255>& buf, int32_t) {
   const int32_t len = buf.len();
   st.GRID3D = false;
   if (w == "PI") {
-    st.STYLE = 1;
+    st.STYLE = kStylePie;
   } else if (w[0] == '2') {
-    st.STYLE = 2;
+    st.STYLE = kStyle2D;
   } else if (w[0] == '3') {
-    st.STYLE = 3;
+    st.STYLE = kStyle3D;
     if (w[1] == 'W') {
       st.IGRID3 = 1;
       if (len > 2) {
@@ -244,7 +244,7 @@ void stmt_style(Context& c, Text<255>& buf, int32_t) {
       setup_3d_view(c);
     }
   } else if (w == "CY") {
-    st.STYLE = 6;
+    st.STYLE = kStyleCylinder;
     st.IGRID3 = 0;
     st.NX = st.NY = 64;
     setup_3d_view(c);
@@ -253,23 +253,23 @@ void stmt_style(Context& c, Text<255>& buf, int32_t) {
       st.CGRID = true;
     }
   } else if (w[0] == 'C') {
-    st.STYLE = 4;
+    st.STYLE = kStyleContour;
     if (len > 7) {
       style_grid_size(c, buf.view(), 9, false);
       st.CGRID = true;
     }
   } else if (w == "PO") {
-    st.STYLE = 5;
+    st.STYLE = kStylePolar;
     st.X.TYPE = "RAD";
   } else {
     K7MSG(c, "ERROR: Unknown plot style.");
-    st.STYLE = 2;
+    st.STYLE = kStyle2D;
   }
 }
 
 void stmt_hide(Context& c, Text<255>& buf, int32_t) {
   c.st.IHIDE = upper(sub(buf.view(), 1, 3)) == "OFF" ? 1 : 0;
-  c.st.STYLE = 3;
+  c.st.STYLE = kStyle3D;
 }
 
 void stmt_type(Context& c, Text<255>& buf, int32_t axis) {
@@ -284,11 +284,11 @@ void stmt_grid(Context& c, Text<255>& buf, int32_t) {
   K7UPC(g);
   buf.set(1, g);
   InterpState& st = c.st;
-  if (st.STYLE == 3) {
+  if (st.STYLE == kStyle3D) {
     K7MSG(c, "3d grid not supported.");
     return;
   }
-  if (st.STYLE == 5) {
+  if (st.STYLE == kStylePolar) {
     debug_msg(c, "Draw polar plot grid.");
     if (st.Y.TYPE == "LIN") {
       if (st.Y.AUTO) {
@@ -323,7 +323,7 @@ void stmt_grid(Context& c, Text<255>& buf, int32_t) {
 void stmt_axis(Context& c, Text<255>& buf, int32_t variant) {
   InterpState& st = c.st;
   const auto axis = static_cast<AxisId>(variant);
-  if (axis == kAxisZ && st.STYLE != 6) st.STYLE = 3;
+  if (axis == kAxisZ && st.STYLE != kStyleCylinder) st.STYLE = kStyle3D;
   // The polar axis works on the X and Y fields; its remembered pen and window
   // go with the Y axis.
   AxisState& a = c.st.axis(axis == kAxisR ? kAxisY : axis);
@@ -357,7 +357,7 @@ void draw_postponed_axes(Context& c) {
   for (int i = 0; i < 3; ++i) {
     AxisState& a = c.st.axis(kAxes[i]);
     if (!a.AUTO && !a.POSTP) continue;
-    if (a.AUTO && i == 1 && st.STYLE == 5)
+    if (a.AUTO && i == 1 && st.STYLE == kStylePolar)
       debug_msg(c, "Autoscaling the radius.");
     else
       debug_msg(c, a.AUTO ? kAuto[i] : kDelayed[i]);

@@ -225,7 +225,7 @@ void stmt_offset(Context& c, Text<255>& arg, int32_t) {
     debug_msg(c, "Physical scaling selected");
     return;
   }
-  const AxisState& xa = c.st.STYLE == 5 ? c.st.Y : c.st.X;
+  const AxisState& xa = c.st.STYLE == kStylePolar ? c.st.Y : c.st.X;
   K7OFFS(c, xa.MIN, xa.SCALE, c.st.Y.MIN, c.st.Y.SCALE);
   c.st.ICOORD = 10;
   debug_msg(c, "OFFSET scaling selected");

@@ -41,7 +41,7 @@ void stmt_title(Context& c, Text<255>& arg, int32_t) {
   const int32_t l = K7LEN(buf);
   float x = c.st.XLEN / 2.0f;
   float y = c.st.YLEN + c.text.UPTITLE;
-  if (c.st.STYLE == 3 && c.st.Z.ANGLE > 0.0f) {
+  if (c.st.STYLE == kStyle3D && c.st.Z.ANGLE > 0.0f) {
     const float lift = c.st.Z.LENGTH * (c.st.Z.ANGLE * 0.0174533f);
     x += lift;
     y += lift;
