@@ -42,6 +42,7 @@ struct TickRun {
   bool capped = false; // more values than kMaxTicks lay in the range
   double value(int64_t k) const;
 };
+// The tick values base + k * step that lie in lo .. hi (with a small tolerance).
 TickRun tick_run(double base, double step, double lo, double hi);
 
 } // namespace k7

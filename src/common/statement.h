@@ -30,6 +30,7 @@ using SetOptionHandler = void (*)(Context& c, SetValue& s);
 
 // Move and draw variants of the MOVE, DRAW, MOVER and DRAWR rows.
 enum MoveDraw : int32_t { kDrawAbs = 0, kMoveAbs = 1, kDrawRel = 2, kMoveRel = 3 };
+// True for the move variants and for the relative ones.
 inline bool is_move(int32_t variant) { return (variant & kMoveAbs) != 0; }
 inline bool is_relative(int32_t variant) { return (variant & kDrawRel) != 0; }
 
