@@ -8,6 +8,7 @@
 
 #include "common/numeric.h"
 #include "common/messages.h"
+#include "common/text.h"
 #include "graphics/dot.h"
 #include "graphics/primitives.h"
 #include "text/csize.h"
@@ -15,24 +16,6 @@
 #include "text/glyphs.h"
 
 namespace k7 {
-
-namespace {
-
-int32_t sat_add(int32_t a, int32_t b) {
-  const int64_t s = static_cast<int64_t>(a) + b;
-  if (s > INT32_MAX) return INT32_MAX;
-  if (s < INT32_MIN) return INT32_MIN;
-  return static_cast<int32_t>(s);
-}
-
-// The first position p in from..to (1-based) where s holds ch, or 0.
-int64_t find_from(std::string_view s, char ch, int64_t from, int64_t to) {
-  for (int64_t p = from; p <= to; ++p)
-    if (at(s, p) == ch) return p;
-  return 0;
-}
-
-} // namespace
 
 void K7TA(Context& c, float& angle, float& qangle) {
   if (c.plot.ANYANG) {
