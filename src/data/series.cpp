@@ -394,8 +394,7 @@ void K7ERRH(Context& c, float x, float y, float low, float high, float hat, int3
 }
 
 void set_error_bar(Context& c, std::string_view value) {
-  const auto begins = [&](std::string_view w) { return value.substr(0, w.size()) == w; };
-  c.series.IERRSD = begins("HIGH") ? 1 : begins("LOW") ? -1 : 0;
+  c.series.IERRSD = value.starts_with("HIGH") ? 1 : value.starts_with("LOW") ? -1 : 0;
 }
 
 void set_error_hat(Context& c, std::string_view stmt, std::string_view value, int32_t v) {

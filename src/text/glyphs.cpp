@@ -286,7 +286,7 @@ void K7GWR(Context& c, std::string_view str, int32_t n) {
     // the plotter, any other text would corrupt the command stream.
     const int32_t idx = K7SYMN(str, n);
     std::string_view uc = idx ? symbol_uc(idx) : sub(str, 1, n);
-    if (!starts_with(uc, "UC")) return;
+    if (!uc.starts_with("UC")) return;
     hpgl_label(c, c.dev.IXCUR, c.dev.IYCUR, uc, static_cast<int32_t>(uc.size()));
     return;
   }
