@@ -1,6 +1,7 @@
 // Number conversions whose exact behaviour shows in the output: float to
 // plotter units (truncate toward zero, saturate at the 32-bit range) and the
-// fixed-width number fields of device commands and messages.
+// fixed-width number fields of device commands and messages; sums of plotter
+// positions saturate the same way.
 #pragma once
 
 #include <cstdint>
@@ -11,6 +12,14 @@ namespace k7 {
 // Truncates toward zero; values beyond the 32-bit range saturate, NaN gives 0.
 int32_t to_i32(float v);
 int32_t to_i32(double v);
+
+// a + b held to the 32-bit range: plotter positions never wrap around.
+inline int32_t sat_add(int32_t a, int32_t b) {
+  const int64_t s = static_cast<int64_t>(a) + b;
+  if (s > INT32_MAX) return INT32_MAX;
+  if (s < INT32_MIN) return INT32_MIN;
+  return static_cast<int32_t>(s);
+}
 
 // A fixed-width field: the text is exactly w characters, all '*' on overflow.
 struct Field {

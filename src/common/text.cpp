@@ -1,5 +1,8 @@
-// Trimmed length, upper-casing and substring helpers for blank-padded texts.
+// Trimmed length, upper-casing, substring and search helpers for blank-padded
+// texts, and the readable-file test.
 #include "common/text.h"
+
+#include <cstdio>
 
 namespace k7 {
 
@@ -26,6 +29,19 @@ std::string_view sub(std::string_view s, int64_t i, int64_t j) {
   if (j > static_cast<int64_t>(s.size())) j = static_cast<int64_t>(s.size());
   if (j < i) return {};
   return s.substr(static_cast<size_t>(i - 1), static_cast<size_t>(j - i + 1));
+}
+
+int64_t find_from(std::string_view s, char ch, int64_t from, int64_t to) {
+  for (int64_t p = from; p <= to; ++p)
+    if (at(s, p) == ch) return p;
+  return 0;
+}
+
+bool file_exists(const std::string& name) {
+  std::FILE* f = std::fopen(name.c_str(), "rbe");
+  if (!f) return false;
+  std::fclose(f);
+  return true;
 }
 
 }  // namespace k7

@@ -1,6 +1,7 @@
 // Blank-padded fixed-width text fields and the helpers that treat texts the way
 // the statement language does: trailing blanks and NULs are padding, positions
-// are 1-based, and any position past the end reads as a blank.
+// are 1-based, and any position past the end reads as a blank. Also whether a
+// file named by such a text can be read.
 #pragma once
 
 #include <array>
@@ -28,8 +29,21 @@ inline char at(std::string_view s, int64_t i) {
 // The text without its trailing blanks and NULs.
 inline std::string_view trimmed(std::string_view t) { return t.substr(0, static_cast<size_t>(K7LEN(t))); }
 
+// The text without its leading blanks.
+inline std::string_view left_trimmed(std::string_view t) {
+  const size_t p = t.find_first_not_of(' ');
+  return p == std::string_view::npos ? std::string_view{} : t.substr(p);
+}
+
 // 1-based substring i..j (inclusive), clamped to the text; empty when j < i.
 std::string_view sub(std::string_view s, int64_t i, int64_t j);
+
+// The first position p in from..to (1-based) where s holds ch, or 0. Like at(),
+// it reads positions past the end as blanks.
+int64_t find_from(std::string_view s, char ch, int64_t from, int64_t to);
+
+// Whether a file of this name exists and can be opened for reading.
+bool file_exists(const std::string& name);
 
 // A text field of N characters: assignment truncates and blank-pads.
 template <size_t N> class Text {

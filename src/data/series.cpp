@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <utility>
 
 #include "common/numeric.h"
 #include "common/text.h"
@@ -87,40 +88,40 @@ void narrow_width(AxisState& a, bool autoscaled, float length, int32_t n) {
   if (a.MININT > w) a.MININT = w;
 }
 
-void vertical_bars(Context& c, int32_t n) {
-  InterpState& s = c.st;
-  const DataState& d = c.data;
-  debug_msg(c, "Vertical BAR graph");
-  narrow_width(s.X, c.series.XAUTO, s.XLEN, n);
-  const float w = s.X.MININT;
-  // Range bars of the first data set of a command file only supply the bases.
-  const bool draw = !(s.X.TYPE == "RAN" && c.run.NEWFIL);
-  for (int32_t j = 0; j < n; ++j) {
-    const auto i = static_cast<size_t>(j);
-    if (draw) {
-      K7PLOT(c, d.X[i], c.series.BASE[i], 13);
-      K7PLTR(c, -w / 2.0f, 0.0f, 13);
-      if (d.Y[i] != 0.0f) K7RECT(c, s.HATDST, s.HATANG, s.FILL, w, d.Y[i], 13);
-    }
-    update_base(c, s.X.TYPE, i, d.Y[i]);
-  }
-}
+// The axis the bars stand on: X for vertical bars, Y for horizontal ones. Its
+// type (BAR, STA, RAN) and minor interval (the bar width) rule the bars; the
+// data of the other axis are their lengths.
+enum class BarAxis { X, Y };
 
-void horizontal_bars(Context& c, int32_t n) {
+void draw_bars(Context& c, int32_t n, BarAxis on) {
   InterpState& s = c.st;
   const DataState& d = c.data;
-  debug_msg(c, "Horizontal Bar graph");
-  narrow_width(s.Y, c.series.YAUTO, s.YLEN, n);
-  const float h = s.Y.MININT;
-  const bool draw = !(s.Y.TYPE == "RAN" && c.run.NEWFIL);
+  const bool vertical = on == BarAxis::X;
+  debug_msg(c, vertical ? "Vertical BAR graph" : "Horizontal Bar graph");
+  AxisState& axis = vertical ? s.X : s.Y;
+  narrow_width(axis, vertical ? c.series.XAUTO : c.series.YAUTO, vertical ? s.XLEN : s.YLEN, n);
+  const float w = axis.MININT;
+  const std::array<float, kBlock>& where = vertical ? d.X : d.Y;
+  const std::array<float, kBlock>& length = vertical ? d.Y : d.X;
+  // (x, y) of an amount along the bar axis and one across it.
+  const auto xy = [vertical](float along, float across) {
+    return vertical ? std::pair{along, across} : std::pair{across, along};
+  };
+  // Range bars of the first data set of a command file only supply the bases.
+  const bool draw = !(axis.TYPE == "RAN" && c.run.NEWFIL);
   for (int32_t j = 0; j < n; ++j) {
     const auto i = static_cast<size_t>(j);
     if (draw) {
-      K7PLOT(c, c.series.BASE[i], d.Y[i], 13);
-      K7PLTR(c, 0.0f, -h / 2.0f, 13);
-      if (d.X[i] != 0.0f) K7RECT(c, s.HATDST, s.HATANG, s.FILL, d.X[i], h, 13);
+      const auto [x, y] = xy(where[i], c.series.BASE[i]);
+      K7PLOT(c, x, y, 13);
+      const auto [dx, dy] = xy(-w / 2.0f, 0.0f);
+      K7PLTR(c, dx, dy, 13);
+      if (length[i] != 0.0f) {
+        const auto [bw, bh] = xy(w, length[i]);
+        K7RECT(c, s.HATDST, s.HATANG, s.FILL, bw, bh, 13);
+      }
     }
-    update_base(c, s.Y.TYPE, i, d.X[i]);
+    update_base(c, axis.TYPE, i, length[i]);
   }
 }
 
@@ -216,9 +217,9 @@ void plot_series_block(Context& c, int32_t n, bool first) {
   n = std::clamp(n, int32_t{0}, kBlock);
   if (first) debug_msg(c, "2D plotting");
   if (is_bar_type(s.X.TYPE)) {
-    vertical_bars(c, n);
+    draw_bars(c, n, BarAxis::X);
   } else if (is_bar_type(s.Y.TYPE)) {
-    horizontal_bars(c, n);
+    draw_bars(c, n, BarAxis::Y);
   } else {
     debug_msg(c, "Plotting the points.");
     const int32_t p = style_pen(s);

@@ -5,10 +5,10 @@
 #include "graphics/csize.h"
 
 #include <cmath>
-#include <cstdio>
 #include <string>
 
 #include "common/numeric.h"
+#include "common/text.h"
 #include "devices/device_table.h"
 #include "devices/hpgl.h"
 #include "common/messages.h"
@@ -19,13 +19,6 @@ namespace {
 
 std::string bitmap_name(const Context& c, int32_t size) {
   return c.files.LIBDIR + std::string(c.fonts.BBASE.str()) + std::to_string(size) + ".k7f";
-}
-
-bool file_exists(const std::string& name) {
-  std::FILE* f = std::fopen(name.c_str(), "rbe");
-  if (!f) return false;
-  std::fclose(f);
-  return true;
 }
 
 } // namespace

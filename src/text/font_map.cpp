@@ -22,10 +22,6 @@ bool map_line(std::FILE* f, std::string& line, bool& eof) {
   return false;
 }
 
-bool starts_with(std::string_view s, std::string_view p) {
-  return s.substr(0, p.size()) == p;
-}
-
 struct FieldsSeen {
   bool vector = false, bitmap = false, postscript = false;
 };
@@ -35,22 +31,22 @@ bool apply_field(Context& c, std::string_view line, FieldsSeen& seen) {
   const int64_t L = K7LEN(line);
   auto value = [&](int64_t from, int64_t to) { return sub(line, from, std::min(L, to)); };
   FONTNAMES& fn = c.fonts;
-  if (starts_with(line, "Vector_Basename")) {
+  if (line.starts_with("Vector_Basename")) {
     fn.VBASE = value(17, 20);
     seen.vector = true;
-  } else if (starts_with(line, "Bitmapped_Basename")) {
+  } else if (line.starts_with("Bitmapped_Basename")) {
     fn.BBASE = value(20, 23);
     seen.bitmap = true;
-  } else if (starts_with(line, "Postscript_Basename")) {
+  } else if (line.starts_with("Postscript_Basename")) {
     fn.PBASE = value(21, 24);
     seen.postscript = true;
-  } else if (starts_with(line, "Postscript_Normal=")) {
+  } else if (line.starts_with("Postscript_Normal=")) {
     fn.PSFONT[0] = value(19, 48);
-  } else if (starts_with(line, "Postscript_Italic=")) {
+  } else if (line.starts_with("Postscript_Italic=")) {
     fn.PSFONT[2] = value(19, 48);
-  } else if (starts_with(line, "Postscript_Bold=")) {
+  } else if (line.starts_with("Postscript_Bold=")) {
     fn.PSFONT[1] = value(17, 46);
-  } else if (starts_with(line, "Postscript_BoldItalic=")) {
+  } else if (line.starts_with("Postscript_BoldItalic=")) {
     fn.PSFONT[3] = value(23, 52);
   } else {
     return false;
@@ -124,7 +120,7 @@ void K7RFM(Context& c, char key) {
       return ended();
     }
     ++lineno;
-    if (!starts_with(line, "Name=")) {
+    if (!line.starts_with("Name=")) {
       K7MSG(c, "Error in font map file.");
       std::fclose(f);
       return;

@@ -11,6 +11,7 @@
 #include "devices/hpgl.h"
 #include "devices/postscript.h"
 #include "common/messages.h"
+#include "common/text.h"
 #include "graphics/primitives.h"
 #include "text/fonts.h"
 #include "text/line_style.h"
@@ -28,13 +29,6 @@ bool starts_with(std::string_view s, std::string_view p) {
 // First four characters of a font name: the part that names its files.
 std::string_view base4(const Text<30>& name) {
   return sub(name.view(), 1, 4);
-}
-
-bool file_exists(const std::string& path) {
-  std::FILE* f = std::fopen(path.c_str(), "rbe");
-  if (!f) return false;
-  std::fclose(f);
-  return true;
 }
 
 // Glyph index words of every code point at the permanent empty glyph.
@@ -292,7 +286,7 @@ void K7GWR(Context& c, std::string_view str, int32_t n) {
     // the plotter, any other text would corrupt the command stream.
     const int32_t idx = K7SYMN(str, n);
     std::string_view uc = idx ? symbol_uc(idx) : sub(str, 1, n);
-    if (!starts_with(uc, "UC")) return;
+    if (!uc.starts_with("UC")) return;
     hpgl_label(c, c.dev.IXCUR, c.dev.IYCUR, uc, static_cast<int32_t>(uc.size()));
     return;
   }

@@ -21,13 +21,6 @@ namespace {
 // The channel a TEXT statement reads its file on.
 constexpr int32_t kUnitTextFile = 10;
 
-// First position of ch in s(from..to), 0 when none.
-int64_t find_in(std::string_view s, char ch, int64_t from, int64_t to) {
-  for (int64_t p = from; p <= to; ++p)
-    if (at(s, p) == ch) return p;
-  return 0;
-}
-
 // Draws one text line and starts the next one.
 void text_line(Context& c, std::string_view line, float angle) {
   K7TEXT(c, line, K7LEN(line), angle);
@@ -63,7 +56,7 @@ void stmt_text(Context& c, Text<255>& arg, int32_t) {
   const std::string_view buf = arg.view();
   const int32_t l = K7LEN(buf);
   float angle = 0.0f;
-  const int64_t p = find_in(buf, ',', 1, 50);
+  const int64_t p = find_from(buf, ',', 1, 50);
   bool lines_mode = false;
   int32_t n = 0;
   std::string name;
@@ -130,7 +123,7 @@ void stmt_text(Context& c, Text<255>& arg, int32_t) {
 void stmt_print(Context& c, Text<255>& arg, int32_t) {
   const std::string_view buf = arg.view();
   const int32_t l = K7LEN(buf);
-  int64_t p = find_in(buf, ',', 1, l);
+  int64_t p = find_from(buf, ',', 1, l);
   if (p == 0) p = l + 1;
   char j = at(buf, p + 1);
   K7UPC(j);
@@ -144,7 +137,7 @@ void stmt_symbol(Context& c, Text<255>& arg, int32_t) {
   const int64_t l = K7LEN(buf);
   const char delim = c.files.DELIM;
   st.SYMI1 = 1;
-  int64_t p = find_in(buf, ',', 1, l);
+  int64_t p = find_from(buf, ',', 1, l);
   if (p == 0) p = l + 1;
   int64_t rest = p + 1; // where the expansion field starts
 
@@ -168,7 +161,7 @@ void stmt_symbol(Context& c, Text<255>& arg, int32_t) {
     st.SYMTXT = std::string("\\") + delim + name + delim;
   } else {
     debug_msg(c, "USING USER DEFINED SYMBOL.");
-    const int64_t k = find_in(buf, delim, 4, l);
+    const int64_t k = find_from(buf, delim, 4, l);
     if (k != 0) {
       const int64_t end = at(buf, 2) == 'f' ? k + 1 : k;
       st.SYMTXT = sub(buf, 1, end);

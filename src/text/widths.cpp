@@ -77,7 +77,7 @@ void K7CWID(Context& c, std::string_view str, int32_t n, float& w) {
     w = idx != 0 ? 1.0f : fixed_pitch(code, true);
     return;
   }
-  if (starts_with(font.view(), "Courier") && idx == 0) {
+  if (font.view().starts_with("Courier") && idx == 0) {
     w = fixed_pitch(code, false);
     return;
   }

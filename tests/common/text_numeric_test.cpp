@@ -1,8 +1,11 @@
-// Fixed-width text fields, trimmed lengths, and the number conversions whose
+// Fixed-width text fields, trimmed lengths, 1-based search, left trim and the
+// readable-file test; the number conversions and the saturating sum whose
 // exact behaviour shows in the output.
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <string>
+#include <string_view>
 
 #include "common/numeric.h"
 #include "common/text.h"
@@ -26,6 +29,44 @@ TEST(Text, AssignTruncatesAndPadsAndReadsBlankOutside) {
   EXPECT_EQ(t(0), ' ');
   EXPECT_EQ(t(99), ' ');
   EXPECT_EQ(t.len(), 1);
+}
+
+TEST(Text, FindFromAndLeftTrim) {
+  struct Case {
+    std::string_view s;
+    char ch;
+    int64_t from, to, found;
+  };
+  const Case cases[] = {
+      {"a\"bc\"", '"', 1, 5, 2}, // the first one
+      {"a\"bc\"", '"', 3, 5, 5}, // from a later position
+      {"a\"bc\"", '"', 3, 4, 0}, // the range ends before the next one
+      {"a\"bc\"", '"', 4, 2, 0}, // empty range
+      {"ab", ' ', 1, 4, 3},      // past the end reads as a blank
+      {"ab", 'x', -1, 9, 0},     // nowhere
+  };
+  for (const Case& k : cases)
+    EXPECT_EQ(find_from(k.s, k.ch, k.from, k.to), k.found) << k.s << " from " << k.from;
+  EXPECT_EQ(left_trimmed("  a b "), "a b ");
+  EXPECT_EQ(left_trimmed("ab"), "ab");
+  EXPECT_EQ(left_trimmed("   "), "");
+  EXPECT_EQ(left_trimmed(""), "");
+}
+
+TEST(Text, FileExistsOnlyForReadableFiles) {
+  EXPECT_TRUE(file_exists(std::string(K7_SOURCE_DIR) + "/CMakeLists.txt"));
+  EXPECT_FALSE(file_exists(std::string(K7_SOURCE_DIR) + "/no such file"));
+  EXPECT_FALSE(file_exists(""));
+}
+
+TEST(Numeric, SaturatingAddHoldsThe32BitRange) {
+  constexpr int32_t kMax = std::numeric_limits<int32_t>::max();
+  constexpr int32_t kMin = std::numeric_limits<int32_t>::min();
+  EXPECT_EQ(sat_add(2000, -3000), -1000);
+  EXPECT_EQ(sat_add(kMax, 1), kMax);
+  EXPECT_EQ(sat_add(kMax - 1, 1), kMax);
+  EXPECT_EQ(sat_add(kMin, -1), kMin);
+  EXPECT_EQ(sat_add(kMin, kMax), -1);
 }
 
 TEST(Numeric, TruncatesAndSaturates) {

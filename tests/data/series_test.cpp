@@ -6,10 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "common/text.h"
@@ -329,6 +331,67 @@ TEST(PlotBlock, BarShapesWidthAndOverflow) {
     plotter_for_style(pg.c.st)(pg.c, 2, true);
     EXPECT_EQ(pg.messages(), "Stacked bar buffer exceeded.\nStacked bar buffer exceeded.\n");
     EXPECT_EQ(pg.c.series.BASE[0], 0.0f);
+  }
+}
+
+// Segment ends in hundredths of an inch, each segment from its lower end, in
+// order: a drawing compared with another one regardless of stroke direction.
+std::vector<std::array<long, 4>> segment_set(const std::vector<Seg>& segs, bool swap_xy) {
+  std::vector<std::array<long, 4>> r;
+  for (const Seg& g : segs) {
+    std::array<long, 2> a{std::lround(g.x1 * 100), std::lround(g.y1 * 100)};
+    std::array<long, 2> b{std::lround(g.x2 * 100), std::lround(g.y2 * 100)};
+    if (swap_xy) {
+      std::swap(a[0], a[1]);
+      std::swap(b[0], b[1]);
+    }
+    if (b < a) std::swap(a, b);
+    r.push_back({a[0], a[1], b[0], b[1]});
+  }
+  std::sort(r.begin(), r.end());
+  return r;
+}
+
+TEST(PlotBlock, HorizontalBarsAreVerticalBarsMirrored) {
+  // Two data sets as bars on X, then the same with every X and Y role swapped:
+  // the second drawing is the first one mirrored in the diagonal, with the
+  // base of the second set and the width narrowed for the bar axis alone.
+  for (const char* type : {"BAR", "STA", "RAN"}) {
+    SCOPED_TRACE(type);
+    std::vector<std::array<long, 4>> drawn[2];
+    for (const bool vertical : {true, false}) {
+      Page pg;
+      InterpState& s = pg.c.st;
+      AxisState& bar = vertical ? s.X : s.Y;
+      (vertical ? s.XLEN : s.YLEN) = 6.0f;
+      (vertical ? s.YLEN : s.XLEN) = 3.0f;
+      bar.TYPE = type;
+      bar.AUTO = true;
+      bar.MININT = 2.0f;
+      pg.c.run.NEWFIL = true;
+      series_load_start(pg.c);
+      std::vector<float> where(12), first(12), second(12, 1.0f);
+      for (size_t i = 0; i < where.size(); ++i) {
+        where[i] = 0.5f * static_cast<float>(i + 1);
+        first[i] = static_cast<float>(i % 3); // a zero bar draws nothing
+      }
+      if (vertical)
+        pg.points(where, first);
+      else
+        pg.points(first, where);
+      plotter_for_style(pg.c.st)(pg.c, 12, true);
+      EXPECT_FLOAT_EQ(bar.MININT, 0.5f); // 6 inches for 12 bars
+      pg.c.run.NEWFIL = false;
+      series_load_start(pg.c);
+      if (vertical)
+        pg.points(where, second);
+      else
+        pg.points(second, where);
+      plotter_for_style(pg.c.st)(pg.c, 12, true);
+      drawn[vertical ? 0 : 1] = segment_set(pg.segs(), !vertical);
+    }
+    EXPECT_FALSE(drawn[0].empty());
+    EXPECT_EQ(drawn[0], drawn[1]);
   }
 }
 

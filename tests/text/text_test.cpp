@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "common/numeric.h"
 #include "text/fonts.h"
 #include "text/text.h"
 #include "text/text_statements.h"
@@ -251,6 +252,35 @@ TEST(K7TWID, MeasuresEscapesAsTheScannerDrawsThem) {
   EXPECT_EQ(t.messages(), "");
   EXPECT_EQ(t.c.files.DEVFONT, "Helvetica");
   EXPECT_EQ(t.c.plot.CSIZE, 1.0f);
+}
+
+TEST(K7TWID, WidthIsWhereK7TEXTDrawsTheNextCharacter) {
+  // Texts whose escapes neither resize nor raise: the measured width, in
+  // cells, is how far the drawing moves before a character that follows.
+  const char* const texts[] = {
+      "AiM",
+      "a\\\\b\\#c",                  // the backslash and # themselves
+      "\\\"alpha\"x\\\"UC4,0,99;\"", // named symbol, UC string
+      "\\fCAB\\fHAB",                // alias letters: fixed pitch, then not
+      "\\f\"Courier\"AB",            // font by name
+      "\\fBAb\\fIc\\fNA",            // styles
+      "x\\H\"1.5\"y\\H\"-0.25\"z",
+      "\001A", // a control character
+  };
+  for (const char* text : texts) {
+    HpglText t;
+    t.c.files.DEVFONT = "Helvetica";
+    const std::string s = text;
+    int32_t nctrl = 0;
+    float nup = 0, ndown = 0, w = 0;
+    K7TWID(t.c, s, static_cast<int32_t>(s.size()), nctrl, nup, ndown, w);
+    const std::string drawn = s + "|";
+    K7TEXT(t.c, drawn, static_cast<int32_t>(drawn.size()), 0.0f);
+    // The pen ends one cell past where the | was drawn.
+    const int32_t cell = t.c.dev.ICELLW;
+    EXPECT_EQ(t.c.dev.IXCUR - cell, 1000 + to_i32(static_cast<float>(cell) * w)) << s;
+    EXPECT_EQ(t.messages(), "") << s;
+  }
 }
 
 TEST(K7TWID, UnknownEscapeAlwaysWarns) {
