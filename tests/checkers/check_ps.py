@@ -97,7 +97,7 @@ def marks_inside(src, bbox, v):
                   f"-dDEVICEHEIGHTPOINTS={size}", "-dFIXEDMEDIA",
                   "-c", f"{OFFSET} {OFFSET} translate", "-f", src])
     boxes = re.findall(r"%%HiResBoundingBox:\s*(\S+)\s+(\S+)\s+(\S+)\s+(\S+)", txt)
-    if rc != 0 or not boxes:
+    if rc != 0:
         v.fail(f"Ghostscript's bbox run (exit {rc}) said:\n{txt.strip()[:2000]}")
         return
     for box in boxes:

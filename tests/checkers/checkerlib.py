@@ -103,31 +103,45 @@ def png_size(path):
     return struct.unpack(">II", head[16:24])
 
 
+# Each byte value as 8 pixels, the top bit first: black (0) for a set bit.
+_EXPAND = [bytes(0 if c & (0x80 >> k) else 255 for k in range(8)) for c in range(256)]
+
+
 class Bitmap:
     """A black-on-white picture that grows as dots are set (printer pages)."""
 
     def __init__(self):
         self.rows = {}
-        self.width = 0
+        self.width = self.height = 0
+        self.touched = False  # anything sent to the page, even blank
+
+    def _row(self, y, x1):
+        self.width = max(self.width, x1)
+        self.height = max(self.height, y + 1)
+        self.touched = True
+        row = self.rows.setdefault(y, bytearray())
+        if len(row) < x1:
+            row.extend(b"\xff" * (x1 - len(row)))
+        return row
 
     def fill(self, x0, y0, x1, y1):
         """Blackens the pixels x0 <= x < x1, y0 <= y < y1."""
         if x1 <= x0 or y1 <= y0 or x0 < 0 or y0 < 0:
             return
-        self.width = max(self.width, x1)
         for y in range(y0, y1):
-            row = self.rows.setdefault(y, bytearray())
-            if len(row) < x1:
-                row.extend(b"\xff" * (x1 - len(row)))
-            row[x0:x1] = b"\x00" * (x1 - x0)
+            self._row(y, x1)[x0:x1] = b"\x00" * (x1 - x0)
 
-    def empty(self):
-        return not self.rows
+    def bits(self, x, y, raw, nbits):
+        """Blackens, from pixel x of row y, the set bits among the first nbits of raw."""
+        px = b"".join(_EXPAND[c] for c in raw)[:nbits]
+        row = self._row(y, x + len(px))
+        old = row[x:x + len(px)]
+        row[x:x + len(px)] = px if old.count(255) == len(old) else bytes(map(min, old, px))
 
     def save(self, path, width=None, height=None, quarter_turn=False):
-        """Writes the PNG; width/height fix the size (default: what was drawn)."""
+        """Writes the PNG; width/height fix the size (default: what was sent)."""
         w = max(width or 0, self.width, 1)
-        h = max(height or 0, (max(self.rows) + 1) if self.rows else 0, 1)
+        h = max(height or 0, self.height, 1)
         dense = []
         for y in range(h):
             row = self.rows.get(y, b"")
