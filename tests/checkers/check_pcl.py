@@ -2,7 +2,7 @@
 """Decodes a PCL raster-graphics file strictly and draws its pages to PNG.
 
 No PCL reader is packaged for Debian, so this decoder understands the raster
-part of PCL and nothing else; whatever it does not understand fails, with its
+graphics of PCL and nothing else; whatever it does not understand fails, with its
 offset and the bytes around it.
 
   ESC E            reset (ejects the page if anything is on it)
