@@ -1,10 +1,13 @@
 # Two entry points: `make demo` plots the bundled examples into out/, and
-# `make test` installs what the tests need, then builds and runs every test,
-# also under AddressSanitizer and UndefinedBehaviorSanitizer and a short fuzz run.
+# `make test` installs what the tests need, then builds the suite twice:
+#   build/test  g++, RelWithDebInfo: unit tests, golden cases and their render
+#               checks (`make unit`);
+#   build/san   clang++ with AddressSanitizer, UndefinedBehaviorSanitizer and
+#               libFuzzer: a short run of each fuzzer (`make fuzz`), then the
+#               unit tests and golden cases again, render checks off (`make asan`).
 
 JOBS ?= 2
 GEN := $(shell command -v ninja >/dev/null 2>&1 && echo "-G Ninja")
-SHARED_TOOLS ?= $(abspath ../shared/tools)
 FUZZ_SECONDS ?= 20
 
 # Debian packages the build and the tests need, keyed by a file each one installs.
@@ -15,7 +18,7 @@ DEPS := /usr/bin/cmake:cmake /usr/bin/g++:g++ /usr/bin/ninja:ninja-build \
         /usr/bin/gs:ghostscript /usr/bin/hp2xx:hp2xx /usr/bin/tek2plot:plotutils \
         /usr/bin/gnuplot:gnuplot-nox /usr/bin/time:time
 
-.PHONY: all build demo test deps unit asan fuzz bench clean
+.PHONY: all build demo test deps unit san asan fuzz bench format-check clean
 
 all: build
 
@@ -36,30 +39,47 @@ deps:
 	fi
 
 unit:
-	cmake -S . -B build/test $(GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DK7_SHARED_TOOLS=$(SHARED_TOOLS) >/dev/null
+	cmake -S . -B build/test $(GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 	cmake --build build/test -j $(JOBS)
 	cd build/test && ctest --output-on-failure --timeout 300 -j $(JOBS)
 
-asan:
-	cmake -S . -B build/asan $(GEN) -DCMAKE_BUILD_TYPE=Debug -DK7_SANITIZE=ON -DK7_SHARED_TOOLS=$(SHARED_TOOLS) >/dev/null
-	cmake --build build/asan -j $(JOBS)
-	cd build/asan && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure --timeout 300 -j $(JOBS)
+# One clang build serves the fuzzers and the sanitizer run of the whole suite.
+san:
+	cmake -S . -B build/san $(GEN) -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DK7_FUZZ=ON -DK7_RENDER_CHECKS=OFF >/dev/null
+	cmake --build build/san -j $(JOBS)
 
-fuzz:
-	CXX=clang++ cmake -S . -B build/fuzz $(GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DK7_TESTS=OFF -DK7_FUZZ=ON >/dev/null
-	cmake --build build/fuzz -j $(JOBS)
-	@for t in build/fuzz/tests/fuzz/fuzz_*; do \
-	  echo "fuzzing $$t for $(FUZZ_SECONDS) s"; \
-	  mkdir -p build/fuzz/corpus/$$(basename $$t); \
+fuzz: san
+	@for t in build/san/tests/fuzz/fuzz_*; do \
+	  [ -x "$$t" ] && [ -f "$$t" ] || continue; \
+	  name=$$(basename $$t); \
+	  echo "fuzzing $$name for $(FUZZ_SECONDS) s"; \
+	  mkdir -p build/san/corpus/$$name; \
 	  $$t -max_total_time=$(FUZZ_SECONDS) -max_len=4096 -timeout=10 -rss_limit_mb=2048 \
-	      build/fuzz/corpus/$$(basename $$t) tests/fuzz/seeds/$$(basename $$t) >build/fuzz/$$(basename $$t).log 2>&1 \
-	    || { tail -50 build/fuzz/$$(basename $$t).log; exit 1; }; \
+	      build/san/corpus/$$name tests/fuzz/seeds/$$name >build/san/$$name.log 2>&1 \
+	    || { tail -50 build/san/$$name.log; exit 1; }; \
 	done
+
+asan: san
+	cd build/san && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+	  ctest --output-on-failure --timeout 300 -j $(JOBS)
 
 test: deps
 	$(MAKE) unit
 	$(MAKE) fuzz
 	$(MAKE) asan
+
+# Formatting of the C++ sources (not yet part of `make test`).  Generated
+# tables stay as their tool writes them: the two named here and any file whose
+# leading comment says "Generated".
+CLANG_FORMAT ?= clang-format
+FORMAT_SKIP := src/text/linedraw_data.h src/text/symbol_strokes.h
+format-check:
+	@files=$$(find src tests bench \( -name '*.cpp' -o -name '*.h' \) | sort | while read -r f; do \
+	  case " $(FORMAT_SKIP) " in *" $$f "*) continue;; esac; \
+	  awk '!/^\/\//{exit} /^\/\/ *[Gg]enerated/{g=1; exit} END{exit !g}' "$$f" && continue; \
+	  echo "$$f"; done); \
+	$(CLANG_FORMAT) --dry-run --Werror $$files && echo "format-check: $$(echo $$files | wc -w) files clean"
 
 bench: build
 	sh bench/run.sh

@@ -14,10 +14,13 @@ A case is a folder holding:
   expected.status  the exit status (default 0)
   expect.NAME      a file NAME the run must leave in the run directory, byte for byte
   render           optional: lines "CHECKER FILE [ARGS...]": the output checker
-                   ../shared/tools/check_CHECKER.py must accept FILE (stdout means
+                   tests/checkers/check_CHECKER.py must accept FILE (stdout means
                    standard output)
 
 --update rewrites the expected files from what the program writes now.
+--no-render (or K7_NO_RENDER=1 in the environment) skips the render checks, for
+runs that only look for memory and undefined-behaviour faults.  A checker whose
+reader is not installed is a SKIP, except under CI=true where it fails.
 """
 import argparse
 import os
@@ -31,7 +34,7 @@ SPECIAL = {"cmd", "args", "stdin", "env", "render", "expected.out", "expected.er
            "expected.status", "lib"}
 
 
-def run_case(program, tools, case, update):
+def run_case(program, tools, case, update, render_checks):
     failures = []
     with tempfile.TemporaryDirectory(prefix="k7golden") as tmp:
         run = os.path.join(tmp, "run")
@@ -109,7 +112,7 @@ def run_case(program, tools, case, update):
             if data != want:
                 failures.append(diff_text(name, want, data))
         render = os.path.join(case, "render")
-        if os.path.exists(render):
+        if render_checks and os.path.exists(render):
             with open(render) as f:
                 for line in f:
                     words = shlex.split(line)
@@ -159,13 +162,18 @@ def diff_text(name, want, got):
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--program", required=True)
-    ap.add_argument("--tools", default=os.path.join(os.path.dirname(__file__), "../../../shared/tools"))
+    ap.add_argument("--tools", default=os.path.join(os.path.dirname(os.path.abspath(__file__)),
+                                                    "..", "checkers"),
+                    help="folder of the check_NAME.py scripts (default: tests/checkers)")
     ap.add_argument("--update", action="store_true")
+    ap.add_argument("--no-render", action="store_true", help="skip the render checks")
     ap.add_argument("cases", nargs="+")
     a = ap.parse_args()
+    render_checks = not a.no_render and os.environ.get("K7_NO_RENDER", "") in ("", "0")
     bad = 0
     for case in a.cases:
-        f = run_case(os.path.abspath(a.program), os.path.abspath(a.tools), os.path.abspath(case), a.update)
+        f = run_case(os.path.abspath(a.program), os.path.abspath(a.tools), os.path.abspath(case),
+                     a.update, render_checks)
         name = os.path.basename(os.path.normpath(case))
         if f:
             bad += 1

@@ -13,7 +13,7 @@ writes, from the files in lib/ and src/text/symbol_strokes.h:
                       grid, next to the same symbols' glyphs of K7sy.k7v;
   OUTDIR/sample.hgl   the UC strings as plotter user-defined characters and a
                       line of Helv.k7v text as pen strokes, for an HP-GL
-                      reader (../shared/tools/check_hpgl.py OUTDIR/sample.hgl).
+                      reader (tests/checkers/check_hpgl.py OUTDIR/sample.hgl).
 
 Needs ImageMagick's convert (apt-get install -y imagemagick).
 """

@@ -1,0 +1,154 @@
+"""Pieces every render checker shares: the command line, the verdict and PNG output.
+
+Every checker takes one output file of the program, prints what it found and
+writes a PNG a person can look at.  Exit status: 0 accepted, 1 problems (each
+printed on a line starting with "FAIL:"), 2 usage error or the reader it needs
+is not installed (the message then says "not installed").
+"""
+import argparse
+import os
+import shutil
+import struct
+import sys
+import zlib
+
+
+def parser(doc):
+    """An argument parser with the options every checker has: -o, -q and the file.
+
+    argparse already exits with status 2 on a usage error and 0 after --help.
+    """
+    ap = argparse.ArgumentParser(description=doc, formatter_class=argparse.RawDescriptionHelpFormatter)
+    ap.add_argument("-o", "--out", help="PNG to write (default: FILE.png)")
+    ap.add_argument("-q", "--quiet", action="store_true", help="print only problems")
+    ap.add_argument("file")
+    return ap
+
+
+def parse(ap, argv=None):
+    a = ap.parse_args(argv)
+    if not os.path.isfile(a.file):
+        ap.error("no such file: " + a.file)
+    if not a.out:
+        a.out = a.file + ".png"
+    return a
+
+
+def need(tool, package):
+    """Exit with status 2 when the external reader is missing."""
+    if shutil.which(tool) is None:
+        name = os.path.basename(sys.argv[0])
+        sys.stderr.write(f"{name}: {tool} is not installed (Debian package {package})\n")
+        sys.exit(2)
+
+
+class Verdict:
+    """Collects problems; notes are shown unless -q."""
+
+    def __init__(self, quiet):
+        self.quiet = quiet
+        self.problems = []
+
+    def say(self, msg):
+        if not self.quiet:
+            print(msg)
+
+    def fail(self, msg):
+        self.problems.append(msg)
+
+    def finish(self, ok_message):
+        if self.problems:
+            for p in self.problems:
+                print("FAIL: " + p.replace("\n", "\n    "))
+            return 1
+        self.say("OK: " + ok_message)
+        return 0
+
+
+def context(data, i, n=1):
+    """The bytes around offset i, the n bytes at i marked, for a message."""
+    a = max(0, i - 10)
+    return f"{data[a:i]!r} >>{data[i:i + n]!r}<< {data[i + n:i + n + 10]!r}"
+
+
+def page_name(out, k):
+    """The PNG of page k (1-based): OUT for the first, OUT-2.png ... after."""
+    if k == 1:
+        return out
+    base, ext = os.path.splitext(out)
+    return f"{base}-{k}{ext or '.png'}"
+
+
+def write_png(path, width, height, rows, rgb=False):
+    """Writes rows (bytes per row: width grey levels, or 3*width with rgb)."""
+    raw = bytearray()
+    for r in rows:
+        raw.append(0)  # filter type None
+        raw += r
+    def chunk(tag, body):
+        return (struct.pack(">I", len(body)) + tag + body
+                + struct.pack(">I", zlib.crc32(tag + body) & 0xFFFFFFFF))
+    with open(path, "wb") as f:
+        f.write(b"\x89PNG\r\n\x1a\n")
+        f.write(chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 2 if rgb else 0, 0, 0, 0)))
+        f.write(chunk(b"IDAT", zlib.compress(bytes(raw), 6)))
+        f.write(chunk(b"IEND", b""))
+
+
+def png_size(path):
+    with open(path, "rb") as f:
+        head = f.read(24)
+    if head[:8] != b"\x89PNG\r\n\x1a\n":
+        return None
+    return struct.unpack(">II", head[16:24])
+
+
+# Each byte value as 8 pixels, the top bit first: black (0) for a set bit.
+_EXPAND = [bytes(0 if c & (0x80 >> k) else 255 for k in range(8)) for c in range(256)]
+
+
+class Bitmap:
+    """A black-on-white picture that grows as dots are set (printer pages)."""
+
+    def __init__(self):
+        self.rows = {}
+        self.width = self.height = 0
+        self.touched = False  # anything sent to the page, even blank
+
+    def _row(self, y, x1):
+        self.width = max(self.width, x1)
+        self.height = max(self.height, y + 1)
+        self.touched = True
+        row = self.rows.setdefault(y, bytearray())
+        if len(row) < x1:
+            row.extend(b"\xff" * (x1 - len(row)))
+        return row
+
+    def fill(self, x0, y0, x1, y1):
+        """Blackens the pixels x0 <= x < x1, y0 <= y < y1."""
+        if x1 <= x0 or y1 <= y0 or x0 < 0 or y0 < 0:
+            return
+        for y in range(y0, y1):
+            self._row(y, x1)[x0:x1] = b"\x00" * (x1 - x0)
+
+    def bits(self, x, y, raw, nbits):
+        """Blackens, from pixel x of row y, the set bits among the first nbits of raw."""
+        px = b"".join(_EXPAND[c] for c in raw)[:nbits]
+        row = self._row(y, x + len(px))
+        old = row[x:x + len(px)]
+        row[x:x + len(px)] = px if old.count(255) == len(old) else bytes(map(min, old, px))
+
+    def save(self, path, width=None, height=None, quarter_turn=False):
+        """Writes the PNG; width/height fix the size (default: what was sent)."""
+        w = max(width or 0, self.width, 1)
+        h = max(height or 0, self.height, 1)
+        dense = []
+        for y in range(h):
+            row = self.rows.get(y, b"")
+            dense.append(bytes(row) + b"\xff" * (w - len(row)))
+        if quarter_turn:
+            # Counter-clockwise: the picture's right column becomes its top row.
+            dense = [bytes(col) for col in reversed(list(zip(*dense)))]
+            w, h = h, w
+        write_png(path, w, h, dense)
+        return w, h

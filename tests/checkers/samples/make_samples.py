@@ -1,0 +1,112 @@
+#!/usr/bin/env python3
+"""Writes the checkers' hand-made samples: good ones here, bad ones in bad/.
+
+Each bad sample breaks one rule of its format; selftest.py names the rule it
+expects the checker to report.  Run this again after changing a sample here.
+"""
+import os
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+ESC = b"\x1b"
+
+
+def write(name, data):
+    if isinstance(data, str):
+        data = data.encode("latin-1")
+    path = os.path.join(HERE, name)
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path, "wb") as f:
+        f.write(data)
+
+
+# PostScript: a framed square with a caption, and an empty page.
+EPS_HEAD = "%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 200 150\n%%Pages: 1\n%%EndComments\n"
+EPS_BODY = ("2 setlinewidth 20 20 moveto 180 20 lineto 180 130 lineto 20 130 lineto closepath stroke\n"
+            "/Helvetica findfont 12 scalefont setfont 40 70 moveto (square) show\n")
+write("square.eps", EPS_HEAD + EPS_BODY + "showpage\n%%EOF\n")
+write("empty.eps", EPS_HEAD + "gsave grestore\nshowpage\n%%EOF\n")
+write("bad/stack.eps", EPS_HEAD + EPS_BODY + "1 2\nshowpage\n%%EOF\n")
+write("bad/typo.eps", EPS_HEAD + EPS_BODY.replace("lineto", "linto", 1) + "showpage\n%%EOF\n")
+write("bad/outside.eps", EPS_HEAD + EPS_BODY.replace("180 20", "260 20") + "showpage\n%%EOF\n")
+write("bad/nopage.eps", EPS_HEAD + EPS_BODY + "%%EOF\n")
+
+# HP-GL: a square, a label, and a dot (a pen-down move to where the pen is).
+HPGL = ("IN;SP1;PU1000,1000;PD3000,1000,3000,3000,1000,3000,1000,1000;PU2000,2000;PD2000,2000;"
+        "PU1200,1500;LBsquare\x03;PU;SP0;")
+write("square.hgl", HPGL)
+write("bad/typo.hgl", HPGL.replace("SP0;", "SQ0;"))
+write("bad/label.hgl", HPGL.replace("\x03", ""))
+write("bad/odd.hgl", HPGL.replace("PU1200,1500;", "PU1200,1500,5;"))
+
+
+# Tektronix: a square in 12-bit (4014) addresses, a line in short 10-bit form, text.
+def tek_point(x, y):
+    return bytes([0x20 | (y >> 7), 0x60 | (y & 3) << 2 | (x & 3), 0x60 | (y >> 2 & 31),
+                  0x20 | (x >> 7), 0x40 | (x >> 2 & 31)])
+
+
+def tek_short(x, y):
+    return bytes([0x20 | (y >> 5), 0x60 | (y & 31), 0x20 | (x >> 5), 0x40 | (x & 31)])
+
+
+square = [(400, 400), (2400, 400), (2400, 2400), (400, 2400), (400, 400)]
+TEK = (ESC + b"\x0c" + b"\x1d" + b"".join(tek_point(x, y) for x, y in square)
+       + b"\x1d" + tek_short(100, 100) + tek_short(700, 100)
+       + b"\x1d" + tek_short(200, 300) + b"\x1fsquare\r\n" + ESC + b"`")
+write("square.tek", TEK)
+write("bad/cut.tek", TEK.replace(tek_short(700, 100), tek_short(700, 100)[:2] + b"\x0a", 1))
+write("bad/above.tek", TEK + b"\x1d" + tek_point(100, 3500))
+
+# gnuplot: two polylines in the standard script's ranges, and a script of its own.
+GNU = "100 100\n900 100\n900 700\n100 700\n100 100\n\n300 300\n700 500\n"
+write("k7plot.gnu", GNU)
+write("square.gp", 'set xrange [0:1000]\nset yrange [0:800]\nset nokey\nplot "square.dat" with lines\n')
+write("bad/data.gnu", GNU.replace("900 700", "900 700 1"))
+write("bad/outside.gnu", GNU.replace("700 500", "1700 500"))
+
+
+# PCL: a 64-dot framed square at 75 dots/inch, rows in all three compressions.
+def pcl_row(bits, mode):
+    raw = bits.to_bytes(8, "big")
+    if mode == 1:
+        out = bytearray()
+        for b in raw:
+            if out and out[-1] == b and out[-2] < 255:
+                out[-2] += 1
+            else:
+                out += bytes([0, b])
+        raw = bytes(out)
+    elif mode == 2:
+        raw = bytes([7]) + raw  # one literal run of 8 bytes
+    return ESC + b"*b%dm%dW" % (mode, len(raw)) + raw
+
+
+full, sides = (1 << 64) - 1, (1 << 63) | 1
+rows = [pcl_row(full, 1)] + [pcl_row(sides, 1 + k % 2) for k in range(62)] + [pcl_row(full, 0)]
+PCL = (ESC + b"E" + ESC + b"&l0O" + ESC + b"*t75R" + ESC + b"*p150x150Y" + ESC + b"*r1A"
+       + b"".join(rows) + ESC + b"*rB\x0c" + ESC + b"E")
+write("square75.pcl", PCL)
+write("bad/text.pcl", PCL.replace(ESC + b"*rB", ESC + b"*rBhello"))
+write("bad/short.pcl", PCL[:-40])
+write("bad/noeject.pcl", PCL.replace(b"\x0c" + ESC + b"E", b""))
+
+
+# Epson: a framed square of 8-dot bands, 60 dots/inch across, bands 8/72 inch apart.
+def band(cols):
+    return ESC + b"K" + bytes([len(cols) % 256, len(cols) // 256]) + bytes(cols)
+
+
+EPSON = (ESC + b"@" + ESC + b"A\x08" + band([0xFF] + [0x80] * 38 + [0xFF]) + b"\r\n"
+         + b"".join(band([0xFF] + [0] * 38 + [0xFF]) + b"\r\n" for _ in range(3))
+         + band([0xFF] + [0x01] * 38 + [0xFF]) + b"\r\n"
+         + ESC + b"*\x27" + bytes([20, 0]) + b"\xf0\x0f\xff" * 20 + b"\r\n\x0c")
+write("square.eps9", EPSON)
+write("bad/text.eps9", EPSON.replace(b"\r\n\x0c", b"\r\nsquare\x0c"))
+write("bad/short.eps9", EPSON[:-30])
+
+# DMPL: a square in pen 1, a diagonal in pen 2.
+DMPL = ";: A H P1 U100,100 D500,100,500,500,100,500,100,100 P2 U 200,200 D 400,400 EL Z\r\n"
+write("square.dmpl", DMPL)
+write("bad/unknown.dmpl", DMPL.replace("EL", "Q5"))
+write("bad/noend.dmpl", DMPL.replace("Z", ""))
+write("bad/after.dmpl", DMPL + "U 0,0\n")
