@@ -8,6 +8,8 @@
 
 JOBS ?= 2
 GEN := $(shell command -v ninja >/dev/null 2>&1 && echo "-G Ninja")
+# Rebuilds share compiled objects through ccache when it is installed.
+LAUNCHER := $(shell command -v ccache >/dev/null 2>&1 && echo "-DCMAKE_CXX_COMPILER_LAUNCHER=ccache")
 FUZZ_SECONDS ?= 20
 
 # Debian packages the build and the tests need, keyed by a file each one installs.
@@ -23,7 +25,7 @@ DEPS := /usr/bin/cmake:cmake /usr/bin/g++:g++ /usr/bin/ninja:ninja-build \
 all: build
 
 build:
-	cmake -S . -B build/release $(GEN) -DCMAKE_BUILD_TYPE=Release -DK7_TESTS=OFF >/dev/null
+	cmake -S . -B build/release $(GEN) $(LAUNCHER) -DCMAKE_BUILD_TYPE=Release -DK7_TESTS=OFF >/dev/null
 	cmake --build build/release -j $(JOBS)
 
 demo: build
@@ -39,13 +41,13 @@ deps:
 	fi
 
 unit:
-	cmake -S . -B build/test $(GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+	cmake -S . -B build/test $(GEN) $(LAUNCHER) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 	cmake --build build/test -j $(JOBS)
 	cd build/test && ctest --output-on-failure --timeout 300 -j $(JOBS)
 
 # One clang build serves the fuzzers and the sanitizer run of the whole suite.
 san:
-	cmake -S . -B build/san $(GEN) -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	cmake -S . -B build/san $(GEN) $(LAUNCHER) -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	  -DK7_FUZZ=ON -DK7_RENDER_CHECKS=OFF >/dev/null
 	cmake --build build/san -j $(JOBS)
 
