@@ -8,12 +8,12 @@
 #include <string>
 
 #include "common/channels.h"
+#include "devices/colours.h"
 #include "devices/filter.h"
 #include "devices/hpgl.h"
 #include "devices/page.h"
 #include "devices/postscript.h"
 #include "common/messages.h"
-#include "graphics/pens.h"
 
 namespace k7 {
 

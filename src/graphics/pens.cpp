@@ -1,5 +1,5 @@
-// Pens, line types and colours: K7LTYP, K7LWID, K7COLR, K7SETP and K7SETC,
-// and the software drawing of a segment as a run of dots with the current
+// Pens, line types and line widths: K7LTYP, K7LWID and K7SETP, and the
+// software drawing of a segment as a run of dots with the current
 // dash pattern and width.
 #include "common/numeric.h"
 #include "graphics/pens.h"
@@ -29,12 +29,6 @@ constexpr int16_t kLinePat[14][10] = {
     {1, 1, 0, 0, 0, 0, 0, 0, 0, 0}, {1, 1, 1, 1, 0, 0, 0, 0, 0, 0},
     {1, 1, 0, 1, 0, 0, 0, 0, 0, 0}, {1, 1, 0, 1, 0, 0, 0, 0, 0, 0},
     {1, 1, 0, 1, 0, 0, 0, 0, 0, 0}, {1, 1, 1, 1, 1, 0, 0, 0, 0, 0},
-};
-
-constexpr std::string_view kColourNames[17] = {
-    "XOR",     "BACKGROUND", "BLUE",     "GREEN",      "CYAN",      "RED",
-    "MAGENTA", "BROWN",      "WHITE",    "GRAY",       "LIGHTBLUE", "LIGHTGREEN",
-    "LIGHTCYAN", "LIGHTRED", "LIGHTMAGEN", "YELLOW",   "BLACK",
 };
 
 // One dot of a software line, widened across the line by LHALFW on each side.
@@ -74,17 +68,6 @@ void K7LWID(Context& c, float& w) {
   if (c.dev.IDEV == kDevPost) post_line_width(c);
 }
 
-void K7COLR(std::string_view name, int32_t& icol) {
-  Text<10> key(name.substr(0, std::min<size_t>(name.size(), 10)));
-  for (int32_t i = 0; i < 17; ++i) {
-    if (key.view() == Text<10>(kColourNames[i]).view()) {
-      icol = i - 1;
-      return;
-    }
-  }
-  icol = -99;
-}
-
 void K7SETP(Context& c, int32_t icol) {
   if (icol < -1 || icol > 15) {
     K7MSGI(c, "K7SETP Color value out of range: ", icol);
@@ -98,11 +81,6 @@ void K7SETP(Context& c, int32_t icol) {
   }
   const DeviceDriver& d = device_driver(c.dev.IDEV);
   if (d.pen) d.pen(c, c.dev.ICOLOR);
-}
-
-void K7SETC(Context& c, int32_t icol, int32_t value) {
-  if (icol < -1 || icol > 15) return;  // outside the map: nothing to store
-  c.col[icol] = value;
 }
 
 void draw_software_line(Context& c, int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
