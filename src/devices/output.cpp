@@ -1,5 +1,6 @@
-// K7OUT, the one routine every byte of device output leaves through, and the
-// two helpers of the vector drivers: K7SQZ and K7ROTP.
+// K7OUT, the one routine every byte of device output leaves through, K7OUTU
+// that chooses its unit, and the two helpers of the vector drivers: K7SQZ and
+// K7ROTP.
 #include "common/numeric.h"
 #include "devices/output.h"
 
@@ -93,6 +94,21 @@ void K7OUT(Context& c, std::string_view text, int32_t n) {
     break;
   }
   if (!ok && !to_stdout) K7MSG(c, "Write error in K7OUT");
+}
+
+void K7OUTU(Context& c, int32_t v) {
+  const bool first = !c.devl.outu_called;
+  c.devl.outu_called = true;
+  if (first && v == -1) {
+    c.io.out_unit = kUnitStdout;
+    return;
+  }
+  if (v <= 0) return;
+  if (c.dev.IDEV == 0 || c.dev.IDEV >= 10) {
+    c.io.out_unit = v;
+  } else {
+    K7MSG(c, "Can not redirect output for specified device.");
+  }
 }
 
 void K7SQZ(std::string& text, int32_t& n) {
