@@ -385,8 +385,7 @@ void stmt_space(Context& c, std::string_view buf) {
 }
 
 void stmt_key(Context& c, std::string_view buf) {
-  const int32_t dev = c.dev.IDEV;
-  const bool gray_devices = dev == kDevPost || dev == kDevPcl150 || dev == kDevPcl300;
+  const bool gray_devices = device(c).palette == Palette::Gray;
   int32_t black = 15;
   if (gray_devices) K7COLR("BLACK", black);
   const float len = c.plot.KEYLEN;

@@ -11,8 +11,6 @@
 #include <string>
 
 #include "devices/device_table.h"
-#include "devices/output.h"
-#include "devices/postscript.h"
 #include "common/messages.h"
 #include "graphics/dot.h"
 
@@ -56,7 +54,7 @@ void K7LTYP(Context& c, int32_t lt, float plen) {
   } else {
     c.dev.LTYPE = lt;
   }
-  const DeviceDriver& d = device_driver(c.dev.IDEV);
+  const DeviceEntry& d = device(c);
   if (d.line_type) d.line_type(c);
 }
 
@@ -65,7 +63,8 @@ void K7LWID(Context& c, float& w) {
   w = w - 1.0f;
   const int32_t h = to_i32(w / 2.0f);
   c.dev.LHALFW = h > 0 ? h : 0;
-  if (c.dev.IDEV == kDevPost) post_line_width(c);
+  const DeviceEntry& d = device(c);
+  if (d.line_width) d.line_width(c);
 }
 
 void K7SETP(Context& c, int32_t icol) {
@@ -74,12 +73,7 @@ void K7SETP(Context& c, int32_t icol) {
     icol = 1;
   }
   c.dev.ICOLOR = c.col[icol];
-  if (c.dev.IDEV == kDevTek) {
-    const char esc[2] = {'\x1b', c.dev.ICOLOR == 0 ? '\x10' : '\x01'};
-    K7OUT(c, std::string_view(esc, 2), 2);
-    return;
-  }
-  const DeviceDriver& d = device_driver(c.dev.IDEV);
+  const DeviceEntry& d = device(c);
   if (d.pen) d.pen(c, c.dev.ICOLOR);
 }
 
