@@ -17,6 +17,8 @@
 
 namespace k7 {
 
+struct DeviceEntry;  // one row of the device table (devices/device_table.h)
+
 struct Context {
   explicit Context(Platform& platform) : os(platform) {}
   Context(const Context&) = delete;
@@ -37,6 +39,7 @@ struct Context {
   HpglState hpgl;   // HP-GL driver
   PostState post;   // PostScript driver
   DeviceLayerState devl;  // device-layer bookkeeping
+  const DeviceEntry* device = nullptr;  // the active device's row; set by K7DEV and K7SGRA
   TextState text;   // text angles, glyph store, width table
   AxisSettings axes;  // tick length
 

@@ -217,21 +217,6 @@ bool read_int(Context& c, std::string_view field, int32_t& value) {
   return st == 0;
 }
 
-void K7OUTU(Context& c, int32_t v) {
-  const bool first = !c.devl.outu_called;
-  c.devl.outu_called = true;
-  if (first && v == -1) {
-    c.io.out_unit = kUnitStdout;
-    return;
-  }
-  if (v <= 0) return;
-  if (c.dev.IDEV == 0 || c.dev.IDEV >= 10) {
-    c.io.out_unit = v;
-  } else {
-    K7MSG(c, "Can not redirect output for specified device.");
-  }
-}
-
 void K7ERRU(Context& c, int32_t v) { c.io.msg_unit = v; }
 
 }  // namespace k7

@@ -39,8 +39,6 @@ bool read_int(Context& c, std::string_view field, int32_t& value);
 bool parse_real(std::string_view s, float& value);
 bool parse_int(std::string_view s, int32_t& value);
 
-// Selects the plot output unit (-1 on the first call selects standard output).
-void K7OUTU(Context& c, int32_t v);
 // Selects the message unit.
 void K7ERRU(Context& c, int32_t v);
 

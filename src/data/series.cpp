@@ -12,6 +12,7 @@
 #include "common/text.h"
 #include "common/messages.h"
 #include "common/statement.h"
+#include "devices/device_table.h"
 #include "graphics/geometry.h"
 #include "graphics/primitives.h"
 #include "graphics/csize.h"
@@ -174,7 +175,7 @@ void symbol_offsets(Context& c, std::string_view sym, int32_t l, bool named, flo
     }
     dx = -cx;
     dy = -cy;
-  } else if (c.dev.IDEV == 13) {
+  } else if (device(c).scalable_font) {
     float w = 0.0f;
     if (!named)
       K7CWID(c, sym, 1, w);

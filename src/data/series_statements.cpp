@@ -95,8 +95,7 @@ void stmt_line(Context& c, Text<255>& arg, int32_t) {
 
 void stmt_key(Context& c, Text<255>& arg, int32_t) {
   const std::string_view buf = arg.view();
-  const int32_t dev = c.dev.IDEV;
-  const bool gray_devices = dev == kDevPost || dev == kDevPcl150 || dev == kDevPcl300;
+  const bool gray_devices = device(c).palette == Palette::Gray;
   int32_t black = 15;
   if (gray_devices) K7COLR("BLACK", black);
   const float len = c.plot.KEYLEN;

@@ -1,6 +1,6 @@
-// The device table and device selection: K7DEV (device string to device
-// code), K7LIBD (library directory), K7PREF (setup file) and K7SGRA (device
-// parameters and default colours).
+// The device table and device selection: the rows in the order K7DEV tries
+// the names, K7DEV (device string to row), K7LIBD (library directory), K7PREF
+// (setup file) and K7SGRA (device parameters and default colours).
 #include "common/numeric.h"
 #include "devices/device_table.h"
 
@@ -8,63 +8,105 @@
 #include <string>
 
 #include "common/channels.h"
+#include "devices/colours.h"
+#include "devices/device_rows.h"
 #include "devices/filter.h"
-#include "devices/hpgl.h"
-#include "devices/page.h"
-#include "devices/postscript.h"
 #include "common/messages.h"
-#include "graphics/pens.h"
 
 namespace k7 {
 
 namespace {
 
-constexpr DeviceEntry kRows[] = {
-    {"HPGL", 0, "k7hpgl.set", false},     {"HGC", 1, "k7hgc.set", true},
-    {"CGAC", 2, "k7cgac.set", true},      {"EGA", 3, "k7ega.set", false},
-    {"ATT", 4, "k7att.set", true},        {"CGA", 5, "k7cga.set", true},
-    {"VGAD", 14, "k7vga.set", true},      {"VGA", 6, "k7vga.set", false},
-    {"SVGAH", 9, "k7svga.set", true},     {"SVGA", 7, "k7svga.set", true},
-    {"VESA", 8, "k7svga.set", true},      {"TEK", 10, "k7tek.set", false},
-    {"EPSON", 11, "k7eps.set", false},    {"PCL75", 15, "k7pcl75.set", false},
-    {"PCL150", 16, "k7pcl150.set", false}, {"PCL", 17, "k7pcl.set", false},
-    {"POST", 13, "k7post.set", false},    {"NULL", 18, "k7null.set", false},
-    {"XQ", 20, "k7xq.set", false},        {"LINE", 19, "k7gnu.set", false},
-    {"DOT", 21, "k7dot.set", false},      {"DMPL", 22, "k7dmpl.set", false},
-    {"API", -1, "k7api.set", false},      {"PM", -1, "k7pm.set", false},
-    {"SPAWN", -1, "k7spawn.set", false},
+// A screen: its page ends wait for Enter.
+constexpr DeviceEntry display(std::string_view name, int32_t code, std::string_view setfil,
+                              bool rejected, bool redirectable = false) {
+  return {.name = name, .code = code, .setfil = setfil, .rejected = rejected,
+          .redirectable = redirectable, .end_waits = true};
+}
+
+// The display types of the other edition: selecting one stops the run.
+constexpr DeviceEntry kHgc = display("HGC", 1, "k7hgc.set", true);
+constexpr DeviceEntry kCgac = display("CGAC", 2, "k7cgac.set", true);
+constexpr DeviceEntry kAtt = display("ATT", 4, "k7att.set", true);
+constexpr DeviceEntry kCga = display("CGA", 5, "k7cga.set", true);
+// VGAD's code lies among those of the devices whose output may be redirected.
+constexpr DeviceEntry kVgad = display("VGAD", 14, "k7vga.set", true, true);
+constexpr DeviceEntry kSvgah = display("SVGAH", 9, "k7svga.set", true);
+constexpr DeviceEntry kSvga = display("SVGA", 7, "k7svga.set", true);
+constexpr DeviceEntry kVesa = display("VESA", 8, "k7svga.set", true);
+
+// The displays of this edition; their drivers draw nothing yet.
+constexpr DeviceEntry kEga{.name = "EGA", .code = 3, .setfil = "k7ega.set",
+                           .params = DeviceParams{.ipgx = 639, .ipgy = 349},
+                           .palette = Palette::Display, .end_waits = true};
+constexpr DeviceEntry kVga{.name = "VGA", .code = 6, .setfil = "k7vga.set",
+                           .params = DeviceParams{.ipgx = 639, .ipgy = 479},
+                           .palette = Palette::Display, .end_waits = true};
+
+// The raster printers; their drivers draw nothing yet. A row of at least
+// pair_from bytes arrives in two calls.
+constexpr DeviceEntry kEpson{
+    .name = "EPSON", .code = 11, .setfil = "k7eps.set",
+    .params = DeviceParams{.ipgx = 719, .ipgy = 479, .xpu = 72.0f, .ypu = 60.0f, .iomode = 1},
+    .output = OutputGroup::Lines, .pair_from = 240, .redirectable = true,
+    .end_resets_output = true};
+constexpr DeviceEntry kPcl75{
+    .name = "PCL75", .code = 15, .setfil = "k7pcl75.set",
+    .params = DeviceParams{.ipgx = 752, .ipgy = 608, .xpu = 75.0f, .ypu = 75.0f, .iomode = 1},
+    .output = OutputGroup::Lines, .redirectable = true, .end_resets_output = true};
+constexpr DeviceEntry kPcl150{
+    .name = "PCL150", .code = 16, .setfil = "k7pcl150.set",
+    .params = DeviceParams{.ipgx = 1504, .ipgy = 1216, .xpu = 150.0f, .ypu = 150.0f,
+                           .ifontk = 2, .icellw = 11, .icellh = 31, .iomode = 1, .lhalfw = 1},
+    .palette = Palette::Gray, .output = OutputGroup::Lines, .redirectable = true,
+    .end_resets_output = true};
+constexpr DeviceEntry kPcl300{
+    .name = "PCL", .code = 17, .setfil = "k7pcl.set",
+    .params = DeviceParams{.ipgx = 3008, .ipgy = 2432, .xpu = 300.0f, .ypu = 300.0f,
+                           .ifontk = 2, .icellw = 22, .icellh = 63, .iomode = 1, .lhalfw = 1},
+    .palette = Palette::Gray, .output = OutputGroup::Lines, .pair_from = 255,
+    .redirectable = true, .end_resets_output = true};
+
+// Filter devices: the page type and the program come from a definition file,
+// which selects one of the rows marked filter_target.
+constexpr DeviceEntry kApi{.name = "API", .setfil = "k7api.set"};
+constexpr DeviceEntry kPm{.name = "PM", .setfil = "k7pm.set"};
+constexpr DeviceEntry kSpawn{.name = "SPAWN", .setfil = "k7spawn.set"};
+
+// The order K7DEV tries the names in: a name that begins with another must
+// come before it (PCL150 before PCL, SVGAH before SVGA).
+constexpr const DeviceEntry* kTryOrder[] = {
+    &kHpglDevice,
+    &kHgc,
+    &kCgac,
+    &kEga,
+    &kAtt,
+    &kCga,
+    &kVgad,
+    &kVga,
+    &kSvgah,
+    &kSvga,
+    &kVesa,
+    &kTekDevice,
+    &kEpson,
+    &kPcl75,
+    &kPcl150,
+    &kPcl300,
+    &kPostDevice,
+    &kNullDevice,
+    &kXqDevice,
+    &kLineDevice,
+    &kDotDevice,
+    &kDmplDevice,
+    &kApi,
+    &kPm,
+    &kSpawn,
 };
 
-// Device parameters of the devices this edition drives.
-struct Params {
-  int32_t code;
-  int32_t ipgx, ipgy;
-  float xpu, ypu;  // 0: derived from the page, extent / 10.2 and / 7.5
-  int32_t ifontk, icellw, icellh, ioffx, ioffy, iomode, lhalfw;
-  const char* devfont;
-  int column;  // default colour column: 0 HP-GL, 1 gray, 2 display, 3 other
-};
+// What a code that no row has answers with: no hooks, screen-like page ends.
+constexpr DeviceEntry kNoDevice{.end_waits = true};
 
-constexpr Params kParams[] = {
-    {0, 10300, 7650, 1016.0f, 1016.0f, 0, 75, 215, 127, 127, 0, 0, "Linedraw", 0},
-    {3, 639, 349, 0.0f, 0.0f, 1, 8, 14, 0, 0, 0, 0, "Helvetica", 2},
-    {6, 639, 479, 0.0f, 0.0f, 1, 8, 14, 0, 0, 0, 0, "Helvetica", 2},
-    {10, 1024, 780, 0.0f, 0.0f, 2, 12, 22, 0, 0, 0, 0, "Linedraw", 3},
-    {11, 719, 479, 72.0f, 60.0f, 1, 8, 14, 0, 0, 1, 0, "Helvetica", 3},
-    {13, 7560, 5760, 720.0f, 720.0f, 0, 80, 152, 360, 180, 0, 2, "Helvetica", 1},
-    {15, 752, 608, 75.0f, 75.0f, 1, 8, 14, 0, 0, 1, 0, "Helvetica", 3},
-    {16, 1504, 1216, 150.0f, 150.0f, 2, 11, 31, 0, 0, 1, 1, "Helvetica", 1},
-    {17, 3008, 2432, 300.0f, 300.0f, 2, 22, 63, 0, 0, 1, 1, "Helvetica", 1},
-    {18, 1000, 800, 100.0f, 100.0f, 2, 7, 21, 0, 0, 0, 0, "Helvetica", 3},
-    {19, 1000, 800, 100.0f, 100.0f, 2, 7, 21, 0, 0, 0, 0, "Helvetica", 3},
-    {20, 1000, 800, 100.0f, 100.0f, 2, 7, 21, 0, 0, 0, 0, "Helvetica", 3},
-    {21, 1000, 800, 100.0f, 100.0f, 2, 7, 21, 0, 0, 0, 0, "Helvetica", 3},
-    // The DMPL width is the listed 2039 (10.2 x 200 truncated in the original
-    // arithmetic), not what single precision gives.
-    {22, 2039, 1500, 200.0f, 200.0f, 2, 14, 42, -100, -100, 1, 0, "Helvetica", 3},
-};
-
-// Default colours, colour numbers -1..15, by column.
+// Default colours, colour numbers -1..15, by palette.
 constexpr int32_t kDefaultColours[4][17] = {
     {0, 1, 2, 6, 4, 3, 5, 1, 4, 6, 2, 6, 4, 3, 5, 4, 1},
     {50, 100, 0, 0, 20, 0, 30, 40, 100, 50, 80, 80, 80, 80, 80, 40, 0},
@@ -98,8 +140,8 @@ void spawn_data_error(Context& c, const std::string& path) {
   c.request_stop(1);
 }
 
-// Reads lines 1 and 2 of the filter definition file, sets the device code and
-// opens the page file. False when the run stops.
+// Reads lines 1 and 2 of the filter definition file, selects the row its page
+// type names and opens the page file. False when the run stops.
 bool select_filter(Context& c, std::string_view kept) {
   const std::string path = c.files.LIBDIR + filter_definition_name(kept);
   std::FILE* f = std::fopen(path.c_str(), "re");
@@ -116,20 +158,20 @@ bool select_filter(Context& c, std::string_view kept) {
   }
   Text<10> type(line1);
   std::string u4 = upper(sub(type.view(), 1, 4));
-  int32_t code = -1;
-  if (u4 == "HPGL") code = 0;
-  else if (u4 == "POST") code = 13;
-  else if (u4 == "LINE") code = 19;
-  else if (u4 == "DMPL") code = 22;
-  else if (u4.rfind("DOT", 0) == 0) code = 21;
-  else if (u4.rfind("TEK", 0) == 0) code = 10;
-  if (code < 0) {
+  const DeviceEntry* target = nullptr;
+  for (const DeviceEntry* row : kTryOrder) {
+    if (row->filter_target && u4.starts_with(row->name)) {
+      target = row;
+      break;
+    }
+  }
+  if (!target) {
     K7MSGP(c, " Unable to execute filter for: ");
     K7MSG(c, type.view());
     c.request_stop(1);
     return false;
   }
-  c.dev.IDEV = code;
+  use_device(c, *target);
   if (!filter_open_page(c, std::string(trimmed(Text<80>(line2).view())))) {
     K7MSG(c, " Error opening the temporary file.");
     c.request_stop(1);
@@ -140,20 +182,23 @@ bool select_filter(Context& c, std::string_view kept) {
 
 }  // namespace
 
-std::span<const DeviceEntry> device_rows() { return kRows; }
+std::span<const DeviceEntry* const> device_rows() { return kTryOrder; }
 
-const DeviceDriver& device_driver(int32_t idev) {
-  static constexpr DeviceDriver kNone{};
-  static constexpr DeviceDriver kHpgl{hpgl_segment, false, hpgl_page, hpgl_line_type, hpgl_pen};
-  static constexpr DeviceDriver kPost{post_segment, false, post_page, post_line_type, post_pen};
-  switch (idev) {
-  case kDevHpgl:
-    return kHpgl;
-  case kDevPost:
-    return kPost;
-  default:
-    return kNone;
-  }
+const DeviceEntry* find_device(std::string_view device_string) {
+  for (const DeviceEntry* row : kTryOrder)
+    if (device_string.substr(0, row->name.size()) == row->name) return row;
+  return nullptr;
+}
+
+const DeviceEntry& device_of_code(int32_t idev) {
+  for (const DeviceEntry* row : kTryOrder)
+    if (row->code == idev) return *row;
+  return kNoDevice;
+}
+
+void use_device(Context& c, const DeviceEntry& row) {
+  c.device = &row;
+  c.dev.IDEV = row.code;
 }
 
 bool is_filter_device(const Context& c) {
@@ -171,23 +216,17 @@ void K7DEV(Context& c, std::string_view name, int dos_status) {
     K7MSG(c, "Device string: ");
     K7MSG(c, sub(kept.view(), 1, n));
   }
-  const DeviceEntry* match = nullptr;
-  for (const DeviceEntry& row : kRows) {
-    if (kept.view().substr(0, row.name.size()) == row.name) {
-      match = &row;
-      break;
-    }
-  }
+  const DeviceEntry* match = find_device(kept.view());
   if (!match) {
     K7MSG(c, " K7DEV: Unknown device type specified.");
-    c.dev.IDEV = kDevNull;
+    use_device(c, kNullDevice);
     return;
   }
-  if (match->code >= 0) c.dev.IDEV = match->code;
-  if (match->code == 9) {
+  if (match->code >= 0) use_device(c, *match);
+  if (match == &kSvgah) {
     read_bios_mode(c, kept.view(), n, 6, 260, " Error reading BIOS number",
                    " ERROR: specify the 1024x768 BIOS number", " Using BIOS number: ");
-  } else if (match->code == 7) {
+  } else if (match == &kSvga) {
     read_bios_mode(c, kept.view(), n, 5, 258, " Error reading 800x600 BIOS number",
                    " ERROR: specify the 800x600 BIOS number", " Using 800x600 BIOS number: ");
   }
@@ -208,7 +247,7 @@ void K7LIBD(Context& c, std::string_view dir) {
     c.files.DELIM = '"';
     if (blank_start) {
       c.files.LIBDIR.clear();
-      c.files.SETFIL = "k7hpgl.set";
+      c.files.SETFIL = kHpglDevice.setfil;
       return;
     }
   }
@@ -287,23 +326,18 @@ void K7SGRA(Context& c, int32_t idev) {
   d.LHALFW = 0;
   d.ICELLW = 8;
   d.ICELLH = 14;
-  if (idev == kDevTek) {
-    d.ICELLW = 12;
-    d.ICELLH = 22;
-    d.IFONTK = 2;
-  }
-  d.IDEV = idev;
-  const Params* p = nullptr;
-  for (const Params& q : kParams)
-    if (q.code == idev) p = &q;
+  const DeviceEntry& row = device_of_code(idev);
+  const DeviceParams* p = row.params ? &*row.params : nullptr;
+  d.IDEV = idev;  // K7PREF remembers the setup file it read by the code
   if (K7PREF(c) != 0) {
-    const int column = p ? p->column : 3;
+    const int column = static_cast<int>(p ? row.palette : Palette::Other);
     for (int32_t i = -1; i <= 15; ++i) K7SETC(c, i, kDefaultColours[column][i + 1]);
   }
   if (!p) {
     K7MSG(c, "K7SGRA: Unknown display type.");
-    d.IDEV = 0;
+    use_device(c, kHpglDevice);
   } else {
+    use_device(c, row);
     d.IPGX = p->ipgx;
     d.IPGY = p->ipgy;
     if (p->xpu > 0.0f) {
@@ -321,7 +355,7 @@ void K7SGRA(Context& c, int32_t idev) {
     d.IOMODE = p->iomode;
     d.LHALFW = p->lhalfw;
     c.files.DEVFONT = p->devfont;
-    if (idev == kDevHpgl) c.plot.HPUPI = 1016.0f;
+    c.plot.HPUPI = p->hpupi;
   }
   d.WXMIN = 0;
   d.WYMIN = 0;

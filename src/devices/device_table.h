@@ -1,8 +1,12 @@
-// Device selection: the device table in the order names are tried, the library
-// directory, the per-device setup files and the device parameters.
+// The device interface and device selection. Every device is one row
+// (DeviceEntry): its name and setup file, its parameters, how its output is
+// written and its page ends, and the optional hooks of its driver. K7DEV and
+// K7SGRA make a row the active one in the run context; the drawing and text
+// routines ask that row (device(c)) instead of testing device codes.
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string_view>
 
@@ -17,54 +21,114 @@ void K7DEV(Context& c, std::string_view name, int dos_status = 1);
 void K7LIBD(Context& c, std::string_view dir);
 // Reads the current device's setup file into the colour table.
 int32_t K7PREF(Context& c);
-// Sets every device field of DEVSTATE for a device code.
+// Sets every device field of DEVSTATE for a device code and makes its row active.
 void K7SGRA(Context& c, int32_t idev);
 
-// Device codes.
-enum : int32_t {
-  kDevHpgl = 0,
-  kDevEga = 3,
-  kDevVga = 6,
-  kDevTek = 10,
-  kDevEpson = 11,
-  kDevPost = 13,
-  kDevPcl75 = 15,
-  kDevPcl150 = 16,
-  kDevPcl300 = 17,
-  kDevNull = 18,
-  kDevLine = 19,
-  kDevXq = 20,
-  kDevDot = 21,
-  kDevDmpl = 22,
+// How K7OUT writes what a device sends: one line per call, or one record per
+// call (a leading blank when written to a file, always a line end).
+enum class OutputGroup { Lines, Records };
+
+// The default colour table a device gets when its setup file gives none.
+enum class Palette {
+  Pens,     // pen numbers of a pen plotter
+  Gray,     // gray levels in hundredths (0 black .. 100 white)
+  Display,  // the colour numbers of a display
+  Other,    // everything black on white
 };
 
-// What a device driver offers the graphics core. A driver that is missing
-// (nullptr) means: nothing to send for that step; a missing segment function
-// means the segment is drawn in software, dot by dot.
-using SegmentFn = void (*)(Context&, int32_t x1, int32_t y1, int32_t x2, int32_t y2);
-using PageFn = void (*)(Context&, int32_t mode);  // mode 2 ends the page
-using LineTypeFn = void (*)(Context&);              // sends LTYPE and PATLEN
-using PenFn = void (*)(Context&, int32_t& pen);     // sends a pen selection
+// The values K7SGRA puts into DEVSTATE, FILENAMES and PLOTSTATE.
+struct DeviceParams {
+  int32_t ipgx = 0, ipgy = 0;   // page extent, plotter units (IPGX, IPGY)
+  float xpu = 0.0f, ypu = 0.0f; // plotter units per inch; 0: the extent / 10.2 and / 7.5
+  int32_t ifontk = 1;           // font kind (IFONTK)
+  int32_t icellw = 8, icellh = 14;  // character cell, plotter units (ICELLW, ICELLH)
+  int32_t ioffx = 0, ioffy = 0; // page offsets of the vector drivers (IOFFX, IOFFY)
+  int32_t iomode = 0;           // 1: the output routine ends no lines (IOMODE)
+  int32_t lhalfw = 0;           // extra half-width of lines and dots (LHALFW)
+  std::string_view devfont = "Helvetica";  // the device's default font (DEVFONT)
+  float hpupi = 0.0f;           // units per inch of the circle command (HPUPI)
+};
 
+// A character or special symbol handed to a device's own font.
+struct DeviceText {
+  int32_t x = 0, y = 0;    // origin, plotter units
+  std::string_view str{};  // the character (n = 1), a symbol name or a UC string
+  int32_t n = 0;           // characters of str that count
+  int32_t symbol = 0;      // number of the special symbol str names; 0 when none
+  std::string_view uc{};   // that symbol's UC strokes, or str itself when it names none
+  void (*bold_shift)(Context&) = nullptr;  // moves the pen to an overprinted bold copy
+};
+
+// One device. A hook that is missing (nullptr), or that answers false, leaves
+// the step to the generic path: dashes and widths drawn dot by dot, dots as
+// zero-length segments, circles as rings of dots, text as vector strokes.
 struct DeviceEntry {
-  std::string_view name;     // prefix of the device string, upper case
-  int32_t code;              // IDEV; -1 for the filter rows (code from the definition file)
-  std::string_view setfil;   // setup file
-  bool rejected;             // a display type of the other edition
+  std::string_view name{};      // prefix of the device string, upper case
+  int32_t code = -1;            // IDEV; -1 for a filter row (code from the definition file)
+  std::string_view setfil{};    // setup file
+  bool rejected = false;        // a display type of the other edition: selecting it stops the run
+  bool filter_target = false;   // a filter definition may name it as its page type
+  std::optional<DeviceParams> params{};  // none: this edition does not drive the device
+  Palette palette = Palette::Other;    // default colours
+
+  OutputGroup output = OutputGroup::Records;  // how K7OUT writes the device's output
+  int32_t pair_from = 0;        // a row this long or longer arrives in two calls, written as one
+  bool redirectable = false;    // K7OUTU may send the output to another unit
+  bool end_resets_output = false;  // K7ENDP returns the output to standard output
+  bool end_waits = false;       // a page end with pause -2 waits for Enter (screens, terminals)
+
+  bool stroke_fills = false;    // fills are strokes 0.01 inch apart (pen plotter), not unit rows
+  bool scalable_font = false;   // own font scales, turns freely, widths from metric files (.k7m)
+  std::string_view own_font{};  // the text hook serves only this font (DEVFONT prefix); empty: any
+  float text_shift = 0.0f;      // cells the pen moves along the text before a device character
+
+  // Starts (mode 1) or ends (mode 2) a page.
+  void (*page)(Context&, int32_t mode) = nullptr;
+  // Sent by K7ENDP when a page is finished, before the pause.
+  void (*page_eject)(Context&) = nullptr;
+  // Draws a clipped segment, plotter units of the plot's page.
+  void (*segment)(Context&, int32_t x1, int32_t y1, int32_t x2, int32_t y2) = nullptr;
+  bool solid_only = false;      // the segment hook draws only solid lines (LTYPE 7)
+  // Draws one dot that passed the window and inset tests.
+  void (*dot)(Context&, int32_t x, int32_t y) = nullptr;
+  // Sends the line type and pattern length of DEVSTATE.
+  void (*line_type)(Context&) = nullptr;
+  // Sends a pen selection (the colour table's value); may correct the value.
+  void (*pen)(Context&, int32_t& value) = nullptr;
+  // Sends the line width of LHALFW.
+  void (*line_width)(Context&) = nullptr;
+  // Sends the clip window of DEVSTATE (mode non-zero) or removes it (mode 0).
+  void (*window)(Context&, int32_t mode) = nullptr;
+  // Sends a page turn to 0 or 90 degrees; true when the character size must be set again.
+  bool (*rotate)(Context&, float angle) = nullptr;
+  // Draws a circle of radius r inches around the pen; false: drawn as a ring of dots.
+  bool (*circle)(Context&, float r) = nullptr;
+  // Lifts the pen.
+  void (*pen_up)(Context&) = nullptr;
+  // Puts the pen down at the current point; missing: a dot is drawn there.
+  void (*pen_down)(Context&) = nullptr;
+  // Sends the character size of the device's own font, width and height in inches.
+  void (*char_size)(Context&, float w, float h) = nullptr;
+  // Draws a character or symbol in the device's own font; false: drawn with strokes.
+  bool (*text)(Context&, const DeviceText&) = nullptr;
+  // Told before text is drawn with vector strokes.
+  void (*strokes_begin)(Context&) = nullptr;
 };
 
 // The rows in the order K7DEV tries the names.
-std::span<const DeviceEntry> device_rows();
+std::span<const DeviceEntry* const> device_rows();
+// The row whose name is a prefix of an upper-case device string; nullptr when none.
+const DeviceEntry* find_device(std::string_view device_string);
+// The row of a device code (the first with that code); a row without hooks when none.
+const DeviceEntry& device_of_code(int32_t idev);
+// Makes a row the active device and sets IDEV to its code.
+void use_device(Context& c, const DeviceEntry& row);
 
-// The driver of a device code: segment, page frame, line type and pen.
-struct DeviceDriver {
-  SegmentFn segment = nullptr;
-  bool solid_only = false;   // the segment function draws only solid lines
-  PageFn page = nullptr;
-  LineTypeFn line_type = nullptr;
-  PenFn pen = nullptr;
-};
-const DeviceDriver& device_driver(int32_t idev);
+// The active device: the row K7DEV or K7SGRA chose, or, before either has run,
+// the row of the code in IDEV.
+inline const DeviceEntry& device(const Context& c) {
+  return c.device ? *c.device : device_of_code(c.dev.IDEV);
+}
 
 // True when the current setup file is that of a filter device (SPAWN, PM, API).
 bool is_filter_device(const Context& c);

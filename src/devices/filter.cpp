@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "common/messages.h"
+#include "devices/output.h"
 
 namespace k7 {
 

@@ -9,11 +9,9 @@
 #include <cstring>
 #include <string>
 
+#include "devices/device_rows.h"
 #include "devices/output.h"
 #include "common/messages.h"
-#include "graphics/geometry.h"
-#include "graphics/primitives.h"
-#include "text/text.h"
 
 namespace k7 {
 
@@ -161,30 +159,18 @@ void hpgl_window(Context& c, int32_t flag) {
   send(c, cmd);
 }
 
-void hpgl_circle(Context& c, float r) {
+bool hpgl_circle(Context& c, float r) {
   int32_t x = 0, y = 0;
   device_point(c, c.dev.IXCUR, c.dev.IYCUR, x, y);
   std::string mv;
   if (!pen_command("PU", x, y, mv)) {
     K7MSG(c, "ERROR IN HPGL CIRCLE ROUTINE.");
-    return;
+    return true;
   }
   send(c, mv);
   const float pu = r * c.plot.HPUPI * c.plot.SCALE;
   send(c, "CI" + radius_text(c, pu) + (r <= 1.0f ? ",1;" : ",0;"));
-}
-
-void hpgl_rect_fill(Context& c, float w, float h, float s, float angle) {
-  if (s == 0.0f) s = 0.01f / c.plot.SCALE;
-  if (!(s > 0.0f) || !std::isfinite(s)) return;  // a step that never advances draws nothing
-  if ((angle == 0.0f || angle == 90.0f) &&
-      !figure_within_budget(c, static_cast<double>(angle == 0.0f ? h : w) / s))
-    return;
-  if (angle == 0.0f) {
-    for (float y = s; y <= h; y += s) K7SEG(c, 0.0f, y, w, y, 2);
-  } else if (angle == 90.0f) {
-    for (float x = s; x < w; x += s) K7SEG(c, x, 0.0f, x, h, 2);
-  }
+  return true;
 }
 
 void hpgl_char_size(Context& c, float w, float h) {
@@ -202,14 +188,15 @@ void hpgl_char_size(Context& c, float w, float h) {
   send(c, "SI" + fw.text + "," + fh.text + ";");
 }
 
-void hpgl_label(Context& c, int32_t x, int32_t y, std::string_view text, int32_t n) {
+void hpgl_label(Context& c, int32_t x, int32_t y, std::string_view text, int32_t n,
+                void (*bold_shift)(Context&)) {
   c.hpgl.force_move = true;
   const bool italic = c.dev.ITALIC != 0;
   if (italic != c.hpgl.italic_sent) {
     K7OUT(c, italic ? "SL0.1745;" : "SL0;");
     c.hpgl.italic_sent = italic;
   }
-  const bool bold = c.dev.BOLD != 0;
+  const bool bold = c.dev.BOLD != 0 && bold_shift;
   const int32_t keepx = c.dev.IXCUR, keepy = c.dev.IYCUR;
   if (c.text.TXANG != c.hpgl.angle_sent) {
     c.hpgl.angle_sent = c.text.TXANG;
@@ -253,7 +240,7 @@ void hpgl_label(Context& c, int32_t x, int32_t y, std::string_view text, int32_t
     // the text direction.
     c.dev.IXCUR = keepx;
     c.dev.IYCUR = keepy;
-    K7CMOV(c, 0.02f, 0.02f);
+    bold_shift(c);
     x = c.dev.IXCUR;
     y = c.dev.IYCUR;
   }
@@ -274,9 +261,74 @@ void hpgl_symbol(Context& c, std::string_view text, int32_t n, int32_t mode,
   K7OUT(c, text.substr(0, std::min(text.size(), static_cast<size_t>(n))), n);
 }
 
+bool hpgl_text(Context& c, const DeviceText& t) {
+  if (t.n == 1) {
+    hpgl_label(c, t.x, t.y, t.str, 1, t.bold_shift);
+    return true;
+  }
+  // A symbol goes to the plotter as its UC string; only UC strings reach the
+  // plotter, any other text would corrupt the command stream.
+  if (t.uc.substr(0, 2) != "UC") return true;
+  hpgl_label(c, t.x, t.y, t.uc, static_cast<int32_t>(t.uc.size()), t.bold_shift);
+  return true;
+}
+
 void hpgl_page(Context& c, int32_t mode) {
   if (mode == 2) K7OUT(c, "PA0,0;SP0;", 10);
   else K7OUT(c, "IN;DI1.0,0.0;PA0,0;SP1;CS;SI;IW;SL;", 35);
 }
+
+void hpgl_page_eject(Context& c) { K7OUT(c, "DF;PU;SP0;PA11420,8140;", 23); }
+
+bool hpgl_rotate(Context& c, float angle) {
+  if (angle == 90.0f) {
+    K7OUT(c, "IW;DI0.0,-127.0;", 16);
+    c.plot.IHPLEN = 16;
+    return true;
+  }
+  K7OUT(c, "IW;DI1.0,0.0;", 13);
+  c.plot.IHPLEN = 13;
+  return false;
+}
+
+void hpgl_pen_up(Context& c) { K7OUT(c, "PU;", 3); }
+
+void hpgl_pen_down(Context& c) {
+  // The current point as it is: neither turned nor offset.
+  Field fx = fmt_int(c.dev.IXCUR, 6), fy = fmt_int(c.dev.IYCUR, 6);
+  if (fx.overflow || fy.overflow) {
+    K7MSG(c, "ERROR in HPGL Pen down command.");
+    return;
+  }
+  send(c, "PD" + fx.text + "," + fy.text + ";");
+}
+
+const DeviceEntry kHpglDevice{
+    .name = "HPGL",
+    .code = 0,
+    .setfil = "k7hpgl.set",
+    .filter_target = true,
+    .params = DeviceParams{.ipgx = 10300, .ipgy = 7650, .xpu = 1016.0f, .ypu = 1016.0f,
+                           .ifontk = 0, .icellw = 75, .icellh = 215, .ioffx = 127,
+                           .ioffy = 127, .devfont = "Linedraw", .hpupi = 1016.0f},
+    .palette = Palette::Pens,
+    .output = OutputGroup::Lines,
+    .redirectable = true,
+    .end_resets_output = true,
+    .stroke_fills = true,
+    .own_font = "Linedraw",
+    .page = hpgl_page,
+    .page_eject = hpgl_page_eject,
+    .segment = hpgl_segment,
+    .line_type = hpgl_line_type,
+    .pen = hpgl_pen,
+    .window = hpgl_window,
+    .rotate = hpgl_rotate,
+    .circle = hpgl_circle,
+    .pen_up = hpgl_pen_up,
+    .pen_down = hpgl_pen_down,
+    .char_size = hpgl_char_size,
+    .text = hpgl_text,
+};
 
 }  // namespace k7

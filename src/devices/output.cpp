@@ -1,5 +1,6 @@
-// K7OUT, the one routine every byte of device output leaves through, and the
-// two helpers of the vector drivers: K7SQZ and K7ROTP.
+// K7OUT, the one routine every byte of device output leaves through, K7OUTU
+// that chooses its unit, and the two helpers of the vector drivers: K7SQZ and
+// K7ROTP.
 #include "common/numeric.h"
 #include "devices/output.h"
 
@@ -7,6 +8,7 @@
 #include <cstdlib>
 
 #include "common/messages.h"
+#include "devices/device_table.h"
 
 namespace k7 {
 
@@ -14,22 +16,9 @@ namespace {
 
 enum class Group { Lines, Pairs, Records };
 
-Group group_of(int32_t idev, int32_t n) {
-  switch (idev) {
-  case 0:
-  case 10:
-  case 13:
-  case 15:
-  case 16:
-  case 22:
-    return Group::Lines;
-  case 17:
-    return n < 255 ? Group::Lines : Group::Pairs;
-  case 11:
-    return n < 240 ? Group::Lines : Group::Pairs;
-  default:
-    return Group::Records;
-  }
+Group group_of(const DeviceEntry& d, int32_t n) {
+  if (d.output == OutputGroup::Records) return Group::Records;
+  return d.pair_from > 0 && n >= d.pair_from ? Group::Pairs : Group::Lines;
 }
 
 bool put(std::FILE* f, std::string_view s) {
@@ -68,8 +57,9 @@ void K7OUT(Context& c, std::string_view text, int32_t n) {
     }
   }
   // The second half of an over-long raster row joins the first, whatever its length.
-  const bool pending = c.out.second && (c.dev.IDEV == 11 || c.dev.IDEV == 17);
-  switch (pending ? Group::Pairs : group_of(c.dev.IDEV, n)) {
+  const DeviceEntry& d = device(c);
+  const bool pending = c.out.second && d.pair_from > 0;
+  switch (pending ? Group::Pairs : group_of(d, n)) {
   case Group::Lines:
     ok = put(f, s) && ok;
     if (end_lines) ok = put(f, "\n") && ok;
@@ -93,6 +83,21 @@ void K7OUT(Context& c, std::string_view text, int32_t n) {
     break;
   }
   if (!ok && !to_stdout) K7MSG(c, "Write error in K7OUT");
+}
+
+void K7OUTU(Context& c, int32_t v) {
+  const bool first = !c.devl.outu_called;
+  c.devl.outu_called = true;
+  if (first && v == -1) {
+    c.io.out_unit = kUnitStdout;
+    return;
+  }
+  if (v <= 0) return;
+  if (device(c).redirectable) {
+    c.io.out_unit = v;
+  } else {
+    K7MSG(c, "Can not redirect output for specified device.");
+  }
 }
 
 void K7SQZ(std::string& text, int32_t& n) {

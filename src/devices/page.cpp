@@ -17,18 +17,6 @@ namespace k7 {
 
 namespace {
 
-// The gnuplot script of the LINE device, on standard output.
-void write_gnuplot_script(Context& c) {
-  static constexpr const char* kScript[] = {
-      "set samples 32568", "set xrange [0:1000]", "set yrange [0:800]",
-      "set noxtics",       "set noytics",         "set nokey",
-      "plot \"k7plot.gnu\" with lines", "pause -1", "exit",
-  };
-  std::FILE* f = c.io.file(kUnitStdout);
-  if (!f) return;
-  for (const char* line : kScript) std::fprintf(f, " %s\n", line);
-}
-
 void fatal_definition(Context& c, const std::string& path) {
   K7MSG(c, " FATAL ERROR determining the DosExecPgm data.");
   K7MSGP(c, " File was: ");
@@ -40,59 +28,16 @@ void fatal_definition(Context& c, const std::string& path) {
 
 void K7SETM(Context& c, int32_t mode) {
   if (c.dev.IDEBUG >= 2) K7MSG(c, "ENTERED K7SETM");
-  const DeviceDriver& drv = device_driver(c.dev.IDEV);
-  if (drv.page) {
-    drv.page(c, mode);
-    return;
-  }
-  const bool end = mode == 2;
-  switch (c.dev.IDEV) {
-  case kDevLine:
-    if (!end) write_gnuplot_script(c);
-    break;
-  case kDevXq:
-    if (end) {
-      K7OUT(c, "STOP:", 5);
-    } else {
-      K7OUT(c, "NAME:", 5);
-      K7OUT(c, "ORIGIN:-2.0,-1.5", 16);
-    }
-    break;
-  case kDevDmpl:
-    if (end) {
-      K7OUT(c, "Z", 1);
-    } else {
-      K7OUT(c, " ", 1);
-      K7OUT(c, ";: A H,", 7);
-    }
-    break;
-  default:
-    // The displays, Tektronix, Epson, PostScript and PCL frame their pages in
-    // their own drivers; NULL and DOT have no page frame.
-    break;
-  }
+  // A device without a page hook has no page frame of its own.
+  const DeviceEntry& d = device(c);
+  if (d.page) d.page(c, mode);
 }
 
 void K7ENDP(Context& c, int32_t& pause) {
-  bool reset_output = false;
-  bool pausable = true;
-  switch (c.dev.IDEV) {
-  case kDevHpgl:
-    K7OUT(c, "DF;PU;SP0;PA11420,8140;", 23);
-    reset_output = true;
-    pausable = false;
-    break;
-  case kDevEpson: case kDevPost: case kDevPcl75: case kDevPcl150: case kDevPcl300:
-  case kDevNull: case kDevLine: case kDevXq: case kDevDot: case kDevDmpl:
-    reset_output = true;
-    pausable = false;
-    break;
-  case kDevTek:
-    reset_output = true;
-    break;
-  default:
-    break;
-  }
+  const DeviceEntry& d = device(c);
+  if (d.page_eject) d.page_eject(c);
+  const bool reset_output = d.end_resets_output;
+  const bool pausable = d.end_waits;
   if (is_filter_device(c)) {
     K7SETM(c, 2);
     if (c.stopping()) return;

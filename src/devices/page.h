@@ -9,15 +9,18 @@
 
 namespace k7 {
 
-// mode 2 ends the page, any other value starts one.
+// Sends the device's page frame: mode 2 ends the page, any other value starts one.
 void K7SETM(Context& c, int32_t mode);
 // Ends the page: trailer, pause or wait, filter program, output reset.
 void K7ENDP(Context& c, int32_t& pause);
+// Waits for Enter, then ends the page.
 void K7WAIT(Context& c);
+// Flushes the output and sleeps that many seconds (a short moment for 0 or less).
 void K7SLEP(Context& c, int32_t seconds);
 // Reads one key. status in: 1 do not wait, else wait; out: 0 a key, 1 none.
 // A process without a terminal stops the run (status out 1).
 void K7KEY(Context& c, int32_t& code, std::string& scan, int32_t& status);
+// Delivers the filter device's page, starts its program and opens the next page file.
 void K7EXEC(Context& c);
 
 }  // namespace k7

@@ -14,10 +14,9 @@
 #include <string>
 
 #include "common/numeric.h"
-#include "devices/device_table.h"
+#include "devices/device_rows.h"
 #include "devices/output.h"
 #include "common/messages.h"
-#include "text/glyphs.h"
 
 namespace k7 {
 
@@ -378,16 +377,16 @@ void post_clip(Context& c) {
   c.post.current = "Helvetica";
 }
 
-void K7PSC(Context& c, int32_t x, int32_t y, std::string_view str, int32_t n) {
+bool K7PSC(Context& c, int32_t x, int32_t y, std::string_view str, int32_t n, int32_t symbol) {
   // Nothing for a point outside the window or inside the inset (widened by
   // half a character cell).
   const DEVSTATE& d = c.dev;
-  if (x < d.WXMIN || x > d.WXMAX || y < d.WYMIN || y > d.WYMAX) return;
+  if (x < d.WXMIN || x > d.WXMAX || y < d.WYMIN || y > d.WYMAX) return true;
   if (d.INSET) {
     const int64_t half = d.ICELLW / 2, x64 = x, y64 = y;
     if (x64 > d.IXMIN - half && x64 < d.IXMAX + half && y64 > d.IYMIN - half &&
         y64 < d.IYMAX + half)
-      return;
+      return true;
   }
   int64_t dx = 0, dy = 0;
   device_point(c, x, y, dx, dy);
@@ -414,25 +413,27 @@ void K7PSC(Context& c, int32_t x, int32_t y, std::string_view str, int32_t n) {
       write_font(c, ps.current.view(), true);
     }
     const auto ch = static_cast<unsigned char>(at(str, 1));
-    if (ch == ' ') return;
+    if (ch == ' ') return true;
     show(escaped(ch));
-    return;
+    return true;
   }
-  const int32_t idx = K7SYMN(str, n);
-  if (idx == 0) {
-    K7UCDR(c, str, n);
-    return;
-  }
-  const PostSymbol sym = post_symbol(idx);
-  if (sym.font.empty()) {
-    symbol_strokes(c, str, n);
-    return;
-  }
+  // A UC string, an unknown name and the symbols no font holds are strokes.
+  const PostSymbol sym = post_symbol(symbol);
+  if (sym.font.empty()) return false;
   symbol_font(c, sym.font);
   std::string code;
   if (sym.code.size() == 3) code = '\\';  // an octal character code
   code += sym.code;
   show(code);
+  return true;
+}
+
+bool post_text(Context& c, const DeviceText& t) {
+  return K7PSC(c, t.x, t.y, t.str, t.n, t.symbol);
+}
+
+void post_window(Context& c, int32_t) {
+  if (c.dev.IDEBUG >= 3) post_clip(c);
 }
 
 void K7DATE(Context& c, std::string& time, std::string& date) {
@@ -457,5 +458,28 @@ void K7DATE(Context& c, std::string& time, std::string& date) {
   std::snprintf(buf, sizeof buf, "%2d-%s-%02d ", tm.tm_mday, kMonths[tm.tm_mon], yy);
   date = buf;
 }
+
+const DeviceEntry kPostDevice{
+    .name = "POST",
+    .code = 13,
+    .setfil = "k7post.set",
+    .filter_target = true,
+    .params = DeviceParams{.ipgx = 7560, .ipgy = 5760, .xpu = 720.0f, .ypu = 720.0f,
+                           .ifontk = 0, .icellw = 80, .icellh = 152, .ioffx = 360,
+                           .ioffy = 180, .lhalfw = 2},
+    .palette = Palette::Gray,
+    .output = OutputGroup::Lines,
+    .redirectable = true,
+    .end_resets_output = true,
+    .scalable_font = true,
+    .text_shift = -0.0286f,
+    .page = post_page,
+    .segment = post_segment,
+    .line_type = post_line_type,
+    .pen = post_pen,
+    .line_width = post_line_width,
+    .window = post_window,
+    .text = post_text,
+};
 
 } // namespace k7

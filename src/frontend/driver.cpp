@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "devices/device_table.h"
+#include "devices/output.h"
 #include "devices/page.h"
 #include "frontend/interpreter.h"
 #include "common/messages.h"

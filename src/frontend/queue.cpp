@@ -12,6 +12,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "devices/output.h"
 #include "devices/page.h"
 #include "frontend/driver.h"
 #include "frontend/interpreter.h"

@@ -9,10 +9,6 @@
 #include <string>
 
 #include "devices/device_table.h"
-#include "devices/hpgl.h"
-#include "devices/postscript.h"
-#include "devices/output.h"
-#include "devices/postscript.h"
 #include "common/messages.h"
 #include "graphics/dot.h"
 #include "graphics/pens.h"
@@ -194,8 +190,8 @@ void K7WIND(Context& c, float x1, float y1, float x2, float y2, int32_t mode) {
   c.dev.WYMIN = b.y1;
   c.dev.WXMAX = b.x2;
   c.dev.WYMAX = b.y2;
-  if (c.dev.IDEV == kDevHpgl) hpgl_window(c, mode);
-  if (c.dev.IDEV == kDevPost && c.dev.IDEBUG >= 3) post_clip(c);
+  const DeviceEntry& d = device(c);
+  if (d.window) d.window(c, mode);
 }
 
 void K7INST(Context& c, float x1, float y1, float x2, float y2, int32_t mode) {
@@ -287,24 +283,8 @@ void K7GLV2(Context& c, int32_t ix1, int32_t iy1, int32_t ix2, int32_t iy2) {
     K7DOT(c, ix2, iy2);
     return;
   }
-  const int32_t idev = c.dev.IDEV;
-  if (idev == kDevNull) return;
-  const DeviceDriver& d = device_driver(idev);
+  const DeviceEntry& d = device(c);
   if (d.segment && (!d.solid_only || c.dev.LTYPE == 7)) return d.segment(c, ix1, iy1, ix2, iy2);
-  if (idev == kDevXq && c.dev.LTYPE == 7) {
-    auto line = [&](const char* op, int32_t x, int32_t y) {
-      Field fx = fmt_fix(static_cast<float>(x) * 0.01f, 8, 3);
-      Field fy = fmt_fix(static_cast<float>(y) * 0.01f, 8, 3);
-      if (fx.overflow || fy.overflow) return;  // beyond any page: nothing to write
-      std::string s = std::string(op) + fx.text + "," + fy.text;
-      int32_t n = static_cast<int32_t>(s.size());
-      K7SQZ(s, n);
-      K7OUT(c, s, n);
-    };
-    line("MOVE:", ix1, iy1);
-    line("DRAW:", ix2, iy2);
-    return;
-  }
   draw_software_line(c, ix1, iy1, ix2, iy2);
 }
 

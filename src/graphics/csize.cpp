@@ -1,7 +1,8 @@
 // K7CSIZ: a character size becomes the character cell of the current device.
-// Vector fonts, HP-GL (which also gets the plotter's own character size) and
-// PostScript scale the cell with the size; the other devices choose one of
-// the bitmapped font sizes 5, 8, 12 or 16 and its cell.
+// Vector fonts, a device that takes a character size of its own (which is
+// sent) and a device whose font scales freely scale the cell with the size;
+// the other devices choose one of the bitmapped font sizes 5, 8, 12 or 16 and
+// its cell.
 #include "graphics/csize.h"
 
 #include <cmath>
@@ -10,7 +11,6 @@
 #include "common/numeric.h"
 #include "common/text.h"
 #include "devices/device_table.h"
-#include "devices/hpgl.h"
 #include "common/messages.h"
 
 namespace k7 {
@@ -27,13 +27,14 @@ void K7CSIZ(Context& c, float size) {
   c.plot.CSIZE = size;
   const float s = c.plot.CSIZE * c.plot.SCALE;
   DEVSTATE& d = c.dev;
-  if (d.IFONTK == 2 || d.IDEV == kDevHpgl) {
-    if (d.IFONTK != 2) hpgl_char_size(c, s * 0.074803f, s * 0.106299f);
+  const DeviceEntry& dev = device(c);
+  if (d.IFONTK == 2 || dev.char_size) {
+    if (d.IFONTK != 2) dev.char_size(c, s * 0.074803f, s * 0.106299f);
     d.ICELLW = to_i32(d.XPU * s * 0.112204f);
     d.ICELLH = to_i32(d.YPU * s * 0.212598f);
     return;
   }
-  if (d.IDEV == kDevPost) {
+  if (dev.scalable_font) {
     d.ICELLW = to_i32(d.XPU * s * 0.1122f);
     d.ICELLH = to_i32(d.YPU * s * 0.212f);
     return;

@@ -9,7 +9,6 @@
 
 #include "common/numeric.h"
 #include "devices/device_table.h"
-#include "devices/hpgl.h"
 #include "common/messages.h"
 #include "graphics/clip.h"
 #include "graphics/pens.h"
@@ -35,6 +34,22 @@ bool within_budget(Context& c, double steps) { return figure_within_budget(c, st
 // The loops below advance in single precision as the figures are defined;
 // this many more iterations than planned means the step stopped advancing.
 int64_t loop_limit(double steps) { return static_cast<int64_t>(steps) + 2; }
+
+// A pen plotter's fill of a w by h inch rectangle at the pen: lines s inches
+// apart (0: 0.01 inch) at angle 0 or 90, drawn as segments; other angles draw
+// nothing.
+void stroke_fill(Context& c, float w, float h, float s, float angle) {
+  if (s == 0.0f) s = 0.01f / c.plot.SCALE;
+  if (!(s > 0.0f) || !std::isfinite(s)) return;  // a step that never advances draws nothing
+  if ((angle == 0.0f || angle == 90.0f) &&
+      !within_budget(c, static_cast<double>(angle == 0.0f ? h : w) / s))
+    return;
+  if (angle == 0.0f) {
+    for (float y = s; y <= h; y += s) K7SEG(c, 0.0f, y, w, y, 2);
+  } else if (angle == 90.0f) {
+    for (float x = s; x < w; x += s) K7SEG(c, x, 0.0f, x, h, 2);
+  }
+}
 
 float angle_of(float x, float y) {
   if (x == 0.0f) return y > 0.0f ? kHalfPi : -kHalfPi;
@@ -206,8 +221,8 @@ void K7CIRC(Context& c, float r, float d, float ang, char fill) {
 }
 
 void K7CIRO(Context& c, float r) {
-  if (c.dev.IDEV == kDevHpgl) hpgl_circle(c, r);
-  else K7CIRP(c, r);
+  const DeviceEntry& d = device(c);
+  if (!d.circle || !d.circle(c, r)) K7CIRP(c, r);
 }
 
 void K7CIRP(Context& c, float r) {
@@ -306,7 +321,7 @@ void K7RECT(Context& c, float d, float ang, char fill, float w, float h, int32_t
 }
 
 void K7RFIL(Context& c, float w, float h, float s, float a) {
-  if (c.dev.IDEV == kDevHpgl) hpgl_rect_fill(c, w, h, s, a);
+  if (device(c).stroke_fills) stroke_fill(c, w, h, s, a);
   else K7RFLS(c, w, h, s, a);
 }
 
@@ -359,7 +374,7 @@ void K7PIE(Context& c, float r, float a1, float a2, float d, float ang, char fil
 }
 
 void K7PSOL(Context& c, float r, float a1, float a2) {
-  if (c.dev.IDEV == kDevHpgl) K7HATP(c, r, a1, a2, 0.01f / c.plot.SCALE, 0.0f);
+  if (device(c).stroke_fills) K7HATP(c, r, a1, a2, 0.01f / c.plot.SCALE, 0.0f);
   else K7HATP(c, r, a1, a2, 1.0f / c.dev.XPU, kHalfPi);
 }
 

@@ -1,5 +1,5 @@
-// Pens, line types and colours: K7LTYP, K7LWID, K7COLR, K7SETP and K7SETC,
-// and the software drawing of a segment as a run of dots with the current
+// Pens, line types and line widths: K7LTYP, K7LWID and K7SETP, and the
+// software drawing of a segment as a run of dots with the current
 // dash pattern and width.
 #include "common/numeric.h"
 #include "graphics/pens.h"
@@ -11,8 +11,6 @@
 #include <string>
 
 #include "devices/device_table.h"
-#include "devices/output.h"
-#include "devices/postscript.h"
 #include "common/messages.h"
 #include "graphics/dot.h"
 
@@ -29,12 +27,6 @@ constexpr int16_t kLinePat[14][10] = {
     {1, 1, 0, 0, 0, 0, 0, 0, 0, 0}, {1, 1, 1, 1, 0, 0, 0, 0, 0, 0},
     {1, 1, 0, 1, 0, 0, 0, 0, 0, 0}, {1, 1, 0, 1, 0, 0, 0, 0, 0, 0},
     {1, 1, 0, 1, 0, 0, 0, 0, 0, 0}, {1, 1, 1, 1, 1, 0, 0, 0, 0, 0},
-};
-
-constexpr std::string_view kColourNames[17] = {
-    "XOR",     "BACKGROUND", "BLUE",     "GREEN",      "CYAN",      "RED",
-    "MAGENTA", "BROWN",      "WHITE",    "GRAY",       "LIGHTBLUE", "LIGHTGREEN",
-    "LIGHTCYAN", "LIGHTRED", "LIGHTMAGEN", "YELLOW",   "BLACK",
 };
 
 // One dot of a software line, widened across the line by LHALFW on each side.
@@ -62,7 +54,7 @@ void K7LTYP(Context& c, int32_t lt, float plen) {
   } else {
     c.dev.LTYPE = lt;
   }
-  const DeviceDriver& d = device_driver(c.dev.IDEV);
+  const DeviceEntry& d = device(c);
   if (d.line_type) d.line_type(c);
 }
 
@@ -71,18 +63,8 @@ void K7LWID(Context& c, float& w) {
   w = w - 1.0f;
   const int32_t h = to_i32(w / 2.0f);
   c.dev.LHALFW = h > 0 ? h : 0;
-  if (c.dev.IDEV == kDevPost) post_line_width(c);
-}
-
-void K7COLR(std::string_view name, int32_t& icol) {
-  Text<10> key(name.substr(0, std::min<size_t>(name.size(), 10)));
-  for (int32_t i = 0; i < 17; ++i) {
-    if (key.view() == Text<10>(kColourNames[i]).view()) {
-      icol = i - 1;
-      return;
-    }
-  }
-  icol = -99;
+  const DeviceEntry& d = device(c);
+  if (d.line_width) d.line_width(c);
 }
 
 void K7SETP(Context& c, int32_t icol) {
@@ -91,18 +73,8 @@ void K7SETP(Context& c, int32_t icol) {
     icol = 1;
   }
   c.dev.ICOLOR = c.col[icol];
-  if (c.dev.IDEV == kDevTek) {
-    const char esc[2] = {'\x1b', c.dev.ICOLOR == 0 ? '\x10' : '\x01'};
-    K7OUT(c, std::string_view(esc, 2), 2);
-    return;
-  }
-  const DeviceDriver& d = device_driver(c.dev.IDEV);
+  const DeviceEntry& d = device(c);
   if (d.pen) d.pen(c, c.dev.ICOLOR);
-}
-
-void K7SETC(Context& c, int32_t icol, int32_t value) {
-  if (icol < -1 || icol > 15) return;  // outside the map: nothing to store
-  c.col[icol] = value;
 }
 
 void draw_software_line(Context& c, int32_t x1, int32_t y1, int32_t x2, int32_t y2) {

@@ -1,11 +1,13 @@
-// Pens, line types and colours: the attributes every segment carries, the
-// colour-name lookup and the software drawing of dashed and wide lines.
+// Pens, line types and line widths: the attributes every segment carries, and
+// the software drawing of dashed and wide lines. The colour names and the
+// colour table are the device layer's (devices/colours.h).
 #pragma once
 
 #include <cstdint>
 #include <string_view>
 
 #include "common/context.h"
+#include "devices/colours.h"
 
 namespace k7 {
 
@@ -13,12 +15,8 @@ namespace k7 {
 void K7LTYP(Context& c, int32_t lt, float plen);
 // Sets the line width from w inches (w is overwritten with working values).
 void K7LWID(Context& c, float& w);
-// Colour number of a colour name (first 10 characters), -99 when unknown.
-void K7COLR(std::string_view name, int32_t& icol);
 // Selects the pen colour icol (-1..15).
 void K7SETP(Context& c, int32_t icol);
-// Stores a device value in the colour map.
-void K7SETC(Context& c, int32_t icol, int32_t value);
 
 // Draws a clipped segment dot by dot with the current line type, pattern and
 // width (devices and line types the driver does not draw itself).

@@ -136,25 +136,15 @@ void K7SEG(Context& c, float dx1, float dy1, float dx2, float dy2, int32_t ipen)
 
 void K7PENU(Context& c) {
   c.plot.IPENUP = 1;
-  if (c.dev.IDEV == kDevHpgl) K7OUT(c, "PU;", 3);
-  else if (c.dev.IDEV == kDevDmpl) K7OUT(c, "U,", 2);
+  const DeviceEntry& d = device(c);
+  if (d.pen_up) d.pen_up(c);
 }
 
 void K7PEND(Context& c) {
   c.plot.IPENUP = 0;
-  if (c.dev.IDEV != kDevHpgl) {
-    K7DOT(c, c.dev.IXCUR, c.dev.IYCUR);
-    return;
-  }
-  Field fx = fmt_int(c.dev.IXCUR, 6), fy = fmt_int(c.dev.IYCUR, 6);
-  if (fx.overflow || fy.overflow) {
-    K7MSG(c, "ERROR in HPGL Pen down command.");
-    return;
-  }
-  std::string cmd = "PD" + fx.text + "," + fy.text + ";";
-  int32_t n = static_cast<int32_t>(cmd.size());
-  K7SQZ(cmd, n);
-  K7OUT(c, cmd, n);
+  const DeviceEntry& d = device(c);
+  if (d.pen_down) d.pen_down(c);
+  else K7DOT(c, c.dev.IXCUR, c.dev.IYCUR);
 }
 
 void K7FACT(Context& c, float s) {
@@ -166,16 +156,8 @@ void K7ROT(Context& c, float angle) {
   c.plot.ROTANG = angle;
   c.plot.ORIGX = 0;
   c.plot.ORIGY = 0;
-  if (c.dev.IDEV == kDevHpgl) {
-    if (angle == 90.0f) {
-      K7OUT(c, "IW;DI0.0,-127.0;", 16);
-      c.plot.IHPLEN = 16;
-      K7CSIZ(c, 1.0f);
-    } else {
-      K7OUT(c, "IW;DI1.0,0.0;", 13);
-      c.plot.IHPLEN = 13;
-    }
-  }
+  const DeviceEntry& d = device(c);
+  if (d.rotate && d.rotate(c, angle)) K7CSIZ(c, 1.0f);
   K7SGRA(c, c.dev.IDEV);
 }
 

@@ -8,10 +8,9 @@
 #include <string>
 
 #include "common/channels.h"
-#include "devices/hpgl.h"
-#include "devices/postscript.h"
 #include "common/messages.h"
 #include "common/text.h"
+#include "devices/device_table.h"
 #include "graphics/primitives.h"
 #include "text/fonts.h"
 #include "text/line_style.h"
@@ -21,10 +20,6 @@
 namespace k7 {
 
 namespace {
-
-bool starts_with(std::string_view s, std::string_view p) {
-  return s.substr(0, p.size()) == p;
-}
 
 // First four characters of a font name: the part that names its files.
 std::string_view base4(const Text<30>& name) {
@@ -270,31 +265,26 @@ void load_builtin_font(TextState& t) {
 }
 
 void K7GWR(Context& c, std::string_view str, int32_t n) {
-  const int32_t dev = c.dev.IDEV;
+  const DeviceEntry& dev = device(c);
   const int32_t kind = c.dev.IFONTK;
-  if (dev == 13 && kind == 0) {
-    K7CMOV(c, -0.0286f, 0.0f);
-    K7PSC(c, c.dev.IXCUR, c.dev.IYCUR, str, n);
+  if (kind == 0 && dev.text && c.files.DEVFONT.view().starts_with(dev.own_font)) {
+    if (dev.text_shift != 0.0f) K7CMOV(c, dev.text_shift, 0.0f);
+    const int32_t idx = n == 1 ? 0 : K7SYMN(str, n);
+    DeviceText t;
+    t.x = c.dev.IXCUR;
+    t.y = c.dev.IYCUR;
+    t.str = str;
+    t.n = n;
+    t.symbol = idx;
+    t.uc = idx ? symbol_uc(idx) : sub(str, 1, n);
+    t.bold_shift = [](Context& cc) { K7CMOV(cc, 0.02f, 0.02f); };
+    if (dev.text(c, t)) return;
+    // What the device font does not hold is drawn with strokes.
+    if (idx) K7UCDR(c, t.uc, static_cast<int32_t>(t.uc.size()));
+    else K7UCDR(c, str, n);
     return;
   }
-  if (dev == 0 && kind == 0 && starts_with(c.files.DEVFONT.view(), "Linedraw")) {
-    if (n == 1) {
-      hpgl_label(c, c.dev.IXCUR, c.dev.IYCUR, str, 1);
-      return;
-    }
-    // A symbol goes to the plotter as its UC string; only UC strings reach
-    // the plotter, any other text would corrupt the command stream.
-    const int32_t idx = K7SYMN(str, n);
-    std::string_view uc = idx ? symbol_uc(idx) : sub(str, 1, n);
-    if (!uc.starts_with("UC")) return;
-    hpgl_label(c, c.dev.IXCUR, c.dev.IYCUR, uc, static_cast<int32_t>(uc.size()));
-    return;
-  }
-  if (dev == 10 && kind == 0) {
-    K7TKCH(c, c.dev.IXCUR, c.dev.IYCUR, str, n);
-    return;
-  }
-  if (dev == 22) c.hpgl.force_move = true; // the DMPL driver starts its next segment with a move
+  if (dev.strokes_begin) dev.strokes_begin(c);
   if (kind == 1) {
     bitmap_gwr(c, str, n);
     return;
@@ -369,11 +359,8 @@ void K7CV(Context& c, int32_t idx, int32_t opt, float& cx, float& cy) {
   }
 }
 
-// The Tektronix terminal's own characters and the bitmapped fonts have no
-// driver yet: their characters are drawn with vector strokes meanwhile.
-void K7TKCH(Context& c, int32_t, int32_t, std::string_view str, int32_t n) {
-  vector_gwr(c, str, n);
-}
+// The bitmapped fonts have no driver yet: their characters are drawn with
+// vector strokes meanwhile.
 void bitmap_gwr(Context& c, std::string_view str, int32_t n) { vector_gwr(c, str, n); }
 
 } // namespace k7

@@ -34,13 +34,9 @@ std::string_view symbol_uc(int32_t idx);
 // symbol, with vector strokes (the symbol emitter's drawing mode).
 void symbol_strokes(Context& c, std::string_view str, int32_t n);
 
-// Device character routines that the character output dispatch hands text to
-// (the PostScript one, K7PSC, is the PostScript driver's). The Tektronix
-// characters and the bitmapped fonts draw vector strokes until their drivers
-// are written.
-// Tektronix: one character or symbol at (x, y) plotter units.
-void K7TKCH(Context& c, int32_t x, int32_t y, std::string_view str, int32_t n);
-// The bitmapped branch of the character output (text kind 1).
+// The bitmapped branch of the character output (text kind 1); it draws vector
+// strokes until its driver is written. A device's own characters are its
+// text hook's (devices/device_table.h).
 void bitmap_gwr(Context& c, std::string_view str, int32_t n);
 
 } // namespace k7

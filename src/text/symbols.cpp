@@ -5,6 +5,7 @@
 
 #include "common/numeric.h"
 #include "common/messages.h"
+#include "devices/device_table.h"
 #include "graphics/primitives.h"
 #include "text/glyphs.h"
 #include "text/line_style.h"
@@ -147,7 +148,7 @@ void K7UCDR(Context& c, std::string_view str, int32_t n) {
   }
   const bool vector_kind = c.dev.IFONTK == 2;
   const float rot =
-      ((vector_kind || c.dev.IDEV == 13) ? c.plot.TANGLE : c.text.TXQANG) * 0.0174533f;
+      ((vector_kind || device(c).scalable_font) ? c.plot.TANGLE : c.text.TXQANG) * 0.0174533f;
 
   SolidLines solid(c);
   const int32_t ixkeep = c.dev.IXCUR;

@@ -6,16 +6,13 @@
 
 #include "common/channels.h"
 #include "common/messages.h"
+#include "devices/device_table.h"
 #include "text/fonts.h"
 #include "text/glyphs.h"
 
 namespace k7 {
 
 namespace {
-
-bool starts_with(std::string_view s, std::string_view p) {
-  return s.substr(0, p.size()) == p;
-}
 
 // Widths of a font whose characters all take one cell.
 float fixed_pitch(unsigned char code, bool del_back) {
@@ -27,7 +24,7 @@ float fixed_pitch(unsigned char code, bool del_back) {
 // Fills entries 32..126 from the width file of the current font and style.
 void read_width_file(Context& c) {
   TextState& t = c.text;
-  const bool ps = c.dev.IDEV == 13 && c.dev.IFONTK == 0;
+  const bool ps = device(c).scalable_font && c.dev.IFONTK == 0;
   const std::string base(ps ? c.fonts.PBASE.str() : c.fonts.VBASE.str());
   std::string name = c.files.LIBDIR + base + (ps ? ".k7m" : ".k7w");
   if (c.dev.BOLD) name += 'b';
@@ -70,10 +67,10 @@ void K7CWID(Context& c, std::string_view str, int32_t n, float& w) {
     }
   }
   const auto code = static_cast<unsigned char>(at(str, 1));
-  const int32_t dev = c.dev.IDEV;
+  const DeviceEntry& dev = device(c);
   const int32_t kind = c.dev.IFONTK;
   const Text<30>& font = c.files.DEVFONT;
-  if (kind < 2 && !(dev == 13 && kind == 0) && (dev != 0 || starts_with(font.view(), "Linedraw"))) {
+  if (kind < 2 && !(dev.scalable_font && kind == 0) && font.view().starts_with(dev.own_font)) {
     w = idx != 0 ? 1.0f : fixed_pitch(code, true);
     return;
   }

@@ -1,10 +1,11 @@
-// Device selection (K7DEV), the library directory (K7LIBD), setup files
-// (K7PREF) and device parameters (K7SGRA).
+// The device rows and device selection (K7DEV), the library directory
+// (K7LIBD), setup files (K7PREF) and device parameters (K7SGRA).
 #include <gtest/gtest.h>
 
 #include <unistd.h>
 
 #include "devices/device_table.h"
+#include "devices/filter.h"
 #include "test_context.h"
 
 namespace k7 {
@@ -149,44 +150,93 @@ TEST(K7PREF, BadLinesGiveTheDefaultColours) {
   }
 }
 
-TEST(K7SGRA, DeviceParameters) {
+TEST(DeviceRows, EveryNameReachesItsOwnRowAndEveryCodeItsRow) {
+  // A name listed after a shorter name it begins with could never be chosen.
+  for (const DeviceEntry* row : device_rows()) {
+    EXPECT_EQ(find_device(row->name), row) << row->name;
+    if (row->code >= 0) {
+      EXPECT_EQ(&device_of_code(row->code), row) << row->name;
+    }
+  }
+  EXPECT_EQ(find_device("HP"), nullptr);
+}
+
+TEST(K7SGRA, ParametersOfTheRowReachDevstate) {
+  for (const DeviceEntry* row : device_rows()) {
+    if (!row->params || row->rejected) continue;
+    const DeviceParams& p = *row->params;
+    test::TestContext t;
+    K7LIBD(t.c, "/nonexistent");
+    K7DEV(t.c, row->name);
+    K7SGRA(t.c, t.c.dev.IDEV);
+    EXPECT_EQ(&device(t.c), row) << row->name;
+    const DEVSTATE& d = t.c.dev;
+    EXPECT_EQ(d.IDEV, row->code) << row->name;
+    EXPECT_EQ(d.IPGX, p.ipgx) << row->name;
+    EXPECT_EQ(d.IPGY, p.ipgy) << row->name;
+    // Without a resolution of its own the page is 10.2 by 7.5 inches.
+    EXPECT_EQ(d.XPU, p.xpu > 0.0f ? p.xpu : static_cast<float>(p.ipgx) / 10.2f) << row->name;
+    EXPECT_EQ(d.YPU, p.ypu > 0.0f ? p.ypu : static_cast<float>(p.ipgy) / 7.5f) << row->name;
+    EXPECT_EQ(d.IFONTK, p.ifontk) << row->name;
+    EXPECT_EQ(d.ICELLW, p.icellw) << row->name;
+    EXPECT_EQ(d.ICELLH, p.icellh) << row->name;
+    EXPECT_EQ(d.IOFFX, p.ioffx) << row->name;
+    EXPECT_EQ(d.IOFFY, p.ioffy) << row->name;
+    EXPECT_EQ(d.IOMODE, p.iomode) << row->name;
+    EXPECT_EQ(d.LHALFW, p.lhalfw) << row->name;
+    EXPECT_EQ(t.c.files.DEVFONT.str(), p.devfont) << row->name;
+    EXPECT_EQ(t.c.plot.HPUPI, p.hpupi) << row->name;
+    // The window is the whole page.
+    EXPECT_EQ(d.WXMAX, p.ipgx) << row->name;
+    EXPECT_EQ(d.WYMAX, p.ipgy) << row->name;
+  }
+}
+
+TEST(K7SGRA, WithoutSetupFileThePaletteGivesTheColours) {
   struct Case {
     const char* device;
-    int32_t ipgx, ipgy;
-    float xpu, ypu;
-    int32_t ifontk, icellw, icellh, ioffx, iomode, lhalfw, black, cyan;
-    const char* devfont;
+    int32_t black, cyan, xor_colour;
   } cases[] = {
-      {"HPGL", 10300, 7650, 1016.0f, 1016.0f, 0, 75, 215, 127, 0, 0, 1, 4, "Linedraw"},
-      {"EGA", 639, 349, 639.0f / 10.2f, 349.0f / 7.5f, 1, 8, 14, 0, 0, 0, 15, 3, "Helvetica"},
-      {"TEK", 1024, 780, 1024.0f / 10.2f, 780.0f / 7.5f, 2, 12, 22, 0, 0, 0, 1, 1, "Linedraw"},
-      {"EPSON", 719, 479, 72.0f, 60.0f, 1, 8, 14, 0, 1, 0, 1, 1, "Helvetica"},
-      {"POST", 7560, 5760, 720.0f, 720.0f, 0, 80, 152, 360, 0, 2, 0, 20, "Helvetica"},
-      {"PCL300", 3008, 2432, 300.0f, 300.0f, 2, 22, 63, 0, 1, 1, 0, 20, "Helvetica"},
-      {"DOT", 1000, 800, 100.0f, 100.0f, 2, 7, 21, 0, 0, 0, 1, 1, "Helvetica"},
-      {"DMPL", 2039, 1500, 200.0f, 200.0f, 2, 14, 42, -100, 1, 0, 1, 1, "Helvetica"},
+      {"HPGL", 1, 4, 0},     // pen numbers
+      {"POST", 0, 20, 50},   // gray levels
+      {"PCL150", 0, 20, 50}, // gray levels
+      {"EGA", 15, 3, -1},    // display colours
+      {"DOT", 1, 1, -1},     // black on white
   };
   for (const Case& k : cases) {
     test::TestContext t;
     K7LIBD(t.c, "/nonexistent");
     K7DEV(t.c, k.device);
     K7SGRA(t.c, t.c.dev.IDEV);
-    const DEVSTATE& d = t.c.dev;
-    EXPECT_EQ(d.IPGX, k.ipgx) << k.device;
-    EXPECT_EQ(d.IPGY, k.ipgy) << k.device;
-    EXPECT_EQ(d.XPU, k.xpu) << k.device;
-    EXPECT_EQ(d.YPU, k.ypu) << k.device;
-    EXPECT_EQ(d.IFONTK, k.ifontk) << k.device;
-    EXPECT_EQ(d.ICELLW, k.icellw) << k.device;
-    EXPECT_EQ(d.ICELLH, k.icellh) << k.device;
-    EXPECT_EQ(d.IOFFX, k.ioffx) << k.device;
-    EXPECT_EQ(d.IOMODE, k.iomode) << k.device;
-    EXPECT_EQ(d.LHALFW, k.lhalfw) << k.device;
     EXPECT_EQ(t.c.col[15], k.black) << k.device;
     EXPECT_EQ(t.c.col[3], k.cyan) << k.device;
-    EXPECT_EQ(t.c.files.DEVFONT.str(), k.devfont) << k.device;
-    EXPECT_EQ(d.WXMAX, k.ipgx) << k.device;
-    EXPECT_EQ(d.WYMAX, k.ipgy) << k.device;
+    EXPECT_EQ(t.c.col[-1], k.xor_colour) << k.device;
+  }
+}
+
+TEST(K7DEV, FilterDefinitionNamesThePageType) {
+  struct Case {
+    const char* type;    // line 1 of the definition file
+    const char* device;  // the row it selects; nullptr: none
+  } cases[] = {
+      {"hpgl", "HPGL"}, {"POST", "POST"}, {"line", "LINE"}, {"DMPL", "DMPL"},
+      {"DOTS", "DOT"},  {"tek4014", "TEK"}, {"EGA", nullptr}, {"XQ", nullptr},
+  };
+  for (const Case& k : cases) {
+    test::TestContext t;
+    test::TempDir dir;
+    dir.write("spawn.k7", std::string(k.type) + "\n" + dir.file("page") + "\n");
+    K7LIBD(t.c, dir.path());
+    K7DEV(t.c, "SPAWN");
+    EXPECT_EQ(t.c.files.SETFIL.str(), k.device ? "k7spawn.set" : "") << k.type;
+    if (k.device) {
+      EXPECT_EQ(&device(t.c), find_device(k.device)) << k.type;
+      EXPECT_FALSE(t.c.stopping()) << k.type;
+    } else {
+      EXPECT_EQ(t.messages(), std::string(" Unable to execute filter for:") + k.type + "\n");
+      EXPECT_TRUE(t.c.stopping()) << k.type;
+    }
+    filter_discard_page(t.c);
   }
 }
 
@@ -203,10 +253,15 @@ TEST(K7SGRA, RotatedPageExchangesResolutionAndWindow) {
 }
 
 TEST(K7SGRA, UnknownCodeFallsBackToHpgl) {
-  test::TestContext t;
-  K7SGRA(t.c, 12);
-  EXPECT_EQ(t.c.dev.IDEV, 0);
-  EXPECT_EQ(t.messages(), "K7SGRA: Unknown display type.\n");
+  // 12 has no row, 5 is a display type of the other edition.
+  for (int32_t code : {12, 5}) {
+    test::TestContext t;
+    K7DEV(t.c, "POST");
+    K7SGRA(t.c, code);
+    EXPECT_EQ(t.c.dev.IDEV, 0) << code;
+    EXPECT_EQ(device(t.c).name, "HPGL") << code;
+    EXPECT_EQ(t.messages(), "K7SGRA: Unknown display type.\n") << code;
+  }
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
 // The HP-GL driver: pen-up economy, rotation, line types, pens, window,
-// character size, circles and labels.
+// character size, circles, labels and what the character output hands it.
 #include <gtest/gtest.h>
 
 #include "devices/device_table.h"
@@ -8,6 +8,7 @@
 #include "graphics/pens.h"
 #include "graphics/primitives.h"
 #include "test_context.h"
+#include "text/glyphs.h"
 
 namespace k7 {
 namespace {
@@ -152,32 +153,31 @@ TEST(HpglLabel, OutsideWindowOrInsideInsetIsNotWritten) {
 }
 
 TEST(HpglLabel, BoldDrawsTwiceAndKeepsThePen) {
+  // Through the character output, which hands the label its bold shift: two
+  // per cent of the cell along and across the text.
   Hpgl t;
   t.c.dev.BOLD = 1;
   t.c.dev.IXCUR = 1000;
   t.c.dev.IYCUR = 1000;
   t.c.dev.ICELLW = 100;
   t.c.dev.ICELLH = 200;
-  hpgl_label(t.c, 1000, 1000, "A", 1);
+  K7GWR(t.c, "A", 1);
   EXPECT_EQ(t.output(), "PU;PA1127,1127;\nLBA\x03\nPU;PA1129,1131;\nLBA\x03\n");
   EXPECT_EQ(t.c.dev.IXCUR, 1000);
   EXPECT_EQ(t.c.dev.IYCUR, 1000);
 }
 
-TEST(HpglRectFill, HorizontalAndVerticalLines) {
+TEST(HpglText, SymbolsGoAsTheirStrokeCommandsAndOtherFontsAsVectors) {
   Hpgl t;
-  K7LTYP(t.c, 7, 0.0f);
-  t.c.plot.SCALE = 1.0f;
-  t.c.dev.IXCUR = 0;
-  t.c.dev.IYCUR = 0;
-  hpgl_rect_fill(t.c, 1.0f, 0.5f, 0.25f, 0.0f);
-  hpgl_rect_fill(t.c, 0.5f, 1.0f, 0.25f, 90.0f);
-  hpgl_rect_fill(t.c, 0.5f, 1.0f, 0.25f, 45.0f);  // other angles draw nothing
-  EXPECT_EQ(t.output(),
-            "LT;\n"
-            "PU127,381;\nPD1143,381;\n"
-            "PU127,635;\nPD1143,635;\n"
-            "PU381,127;\nPD381,1143;\n");
+  t.c.dev.IXCUR = 1000;
+  t.c.dev.IYCUR = 1000;
+  const std::string name(symbol_name(1));
+  K7GWR(t.c, name, static_cast<int32_t>(name.size()));
+  K7GWR(t.c, "nosuch", 6);  // neither a symbol nor a stroke command: nothing reaches the plotter
+  EXPECT_EQ(t.output(), "PU;PA1127,1127;\n" + std::string(symbol_uc(1)) + "\n");
+  t.c.files.DEVFONT = "Other";  // not the plotter's own font: the label is not used
+  K7GWR(t.c, "A", 1);
+  EXPECT_EQ(t.output().find("LB"), std::string::npos);
 }
 
 }  // namespace

@@ -320,8 +320,8 @@ TEST(K7PSC, FontNameFromTheMapCannotCarryCode) {
 
 TEST(K7PSC, GreekSymbolThenLetterSwitchesFontAndBack) {
   Post t;
-  K7PSC(t.c, 0, 0, "alpha", 5);
-  K7PSC(t.c, 0, 0, "beta", 4); // still in Symbol: no command
+  K7PSC(t.c, 0, 0, "alpha", 5, K7SYMN("alpha", 5));
+  K7PSC(t.c, 0, 0, "beta", 4, K7SYMN("beta", 4)); // still in Symbol: no command
   K7PSC(t.c, 0, 0, "b", 1);
   EXPECT_EQ(t.fresh(), "/Symbol findfont 105 scalefont setfont\n/oldcex 1 def\n"
                        "/coffset 105 0.375 mul def\n"
@@ -335,8 +335,8 @@ TEST(K7PSC, GreekSymbolThenLetterSwitchesFontAndBack) {
 TEST(K7PSC, SymbolsFromTimesAndZapfDingbats) {
   Post t;
   const std::string times(symbol_name(56)), zapf(symbol_name(58));
-  K7PSC(t.c, 0, 0, times, static_cast<int32_t>(times.size()));
-  K7PSC(t.c, 0, 0, zapf, static_cast<int32_t>(zapf.size()));
+  K7PSC(t.c, 0, 0, times, static_cast<int32_t>(times.size()), 56);
+  K7PSC(t.c, 0, 0, zapf, static_cast<int32_t>(zapf.size()), 58);
   EXPECT_EQ(t.fresh(), "/Times-Roman findfont 105 scalefont setfont\n/oldcex 1 def\n"
                        "/coffset 105 0.375 mul def\n"
                        "(\\263)   360   180  1.0   0 .5 T\n"
@@ -345,20 +345,36 @@ TEST(K7PSC, SymbolsFromTimesAndZapfDingbats) {
                        "(l)   360   180  1.0   0 .5 T\n");
 }
 
-TEST(K7PSC, VectorSymbolsAndUnknownNamesAreDrawnAsSegments) {
+TEST(K7PSC, VectorSymbolsAndUnknownNamesAreLeftToStrokes) {
+  // K7PSC declines them; the character output then draws them as segments.
   for (int32_t idx : {62, 65}) {
     Post t;
     t.c.dev.IXCUR = 1000;
     t.c.dev.IYCUR = 1000;
     const std::string name(symbol_name(idx));
-    K7PSC(t.c, 1000, 1000, name, static_cast<int32_t>(name.size()));
+    const int32_t n = static_cast<int32_t>(name.size());
+    EXPECT_FALSE(K7PSC(t.c, 1000, 1000, name, n, idx)) << idx;
+    EXPECT_EQ(t.fresh(), "") << idx;
+    K7GWR(t.c, name, n);
     const std::string out = t.fresh();
     EXPECT_NE(out.find(" D\n"), std::string::npos) << idx;
     EXPECT_EQ(out.find(" T\n"), std::string::npos) << idx;
   }
   Post t;
-  K7PSC(t.c, 0, 0, "nosuch", 6); // not a symbol and not a stroke string
+  EXPECT_FALSE(K7PSC(t.c, 0, 0, "nosuch", 6));
+  K7GWR(t.c, "nosuch", 6); // not a symbol and not a stroke string
   EXPECT_EQ(t.fresh(), "");
+}
+
+TEST(K7GWR, PostScriptCharactersStartALittleBeforeThePen) {
+  // The device font's characters are shifted back by 0.0286 of a cell (80
+  // units): 2 units.
+  Post t;
+  t.c.dev.IXCUR = 1000;
+  t.c.dev.IYCUR = 1000;
+  K7GWR(t.c, "a", 1);
+  EXPECT_EQ(t.fresh(), "(a)  1358  1180  1.0   0 .5 T\n");
+  EXPECT_EQ(t.c.dev.IXCUR, 998);
 }
 
 TEST(K7PSC, NewPageSetsTheFontAgain) {

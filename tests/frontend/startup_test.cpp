@@ -6,6 +6,7 @@
 
 #include "frontend/driver.h"
 #include "common/messages.h"
+#include "devices/output.h"
 #include "test_context.h"
 
 namespace k7 {

@@ -148,6 +148,20 @@ TEST(K7RECT, CrossHatchAtZeroIsHorizontalAndVertical) {
             "PU381,127;\nPD381,635;\nPU635,127;\nPD635,635;\nPU889,127;\nPD889,635;\n");
 }
 
+TEST(K7RFIL, PenPlotterFillsWithLinesSpacedInInches) {
+  test::TestContext t;
+  K7DEV(t.c, "HPGL");
+  K7INIT(t.c, 1);
+  const size_t start = t.output().size();
+  K7RFIL(t.c, 1.0f, 0.5f, 0.25f, 0.0f);
+  K7RFIL(t.c, 0.5f, 1.0f, 0.25f, 90.0f);
+  K7RFIL(t.c, 0.5f, 1.0f, 0.25f, 45.0f);  // other angles draw nothing
+  EXPECT_EQ(t.output().substr(start),
+            "PU127,381;\nPD1143,381;\n"
+            "PU127,635;\nPD1143,635;\n"
+            "PU381,127;\nPD381,1143;\n");
+}
+
 TEST(K7RECT, AngledHatchStaysInsideTheRectangle) {
   for (float ang : {30.0f, 45.0f, 120.0f, -60.0f}) {
     XqPage t;

@@ -1,0 +1,26 @@
+// The rows the driver files define, one per device, for the try-order list of
+// device_table.cpp. A new device adds its row here and to that list.
+#pragma once
+
+#include "devices/device_table.h"
+
+namespace k7 {
+
+// HP-GL pen plotter (devices/hpgl.cpp).
+extern const DeviceEntry kHpglDevice;
+// Tektronix terminal (devices/tek.cpp).
+extern const DeviceEntry kTekDevice;
+// PostScript (EPS) page (devices/postscript.cpp).
+extern const DeviceEntry kPostDevice;
+// No output at all (devices/plain_devices.cpp).
+extern const DeviceEntry kNullDevice;
+// XQ plot records (devices/xq.cpp).
+extern const DeviceEntry kXqDevice;
+// A script for a line-plotting program (devices/plain_devices.cpp).
+extern const DeviceEntry kLineDevice;
+// A list of dot coordinates (devices/plain_devices.cpp).
+extern const DeviceEntry kDotDevice;
+// DMPL pen plotter (devices/dmpl.cpp).
+extern const DeviceEntry kDmplDevice;
+
+}  // namespace k7

@@ -1,0 +1,68 @@
+// The XQ device: the plot as text records, one a line, coordinates in inches
+// (100 plotter units to the inch). Solid segments are MOVE and DRAW records;
+// every other line arrives dot by dot, each dot a MOVE and a PEN:DOWN record.
+#include "devices/device_rows.h"
+
+#include <string>
+
+#include "common/messages.h"
+#include "common/numeric.h"
+#include "devices/output.h"
+
+namespace k7 {
+
+namespace {
+
+// "OP:x,y" with the point in inches, blanks squeezed out; false when a
+// coordinate does not fit its field.
+bool record(Context& c, const char* op, int32_t x, int32_t y) {
+  Field fx = fmt_fix(static_cast<float>(x) * 0.01f, 8, 3);
+  Field fy = fmt_fix(static_cast<float>(y) * 0.01f, 8, 3);
+  if (fx.overflow || fy.overflow) return false;
+  std::string s = std::string(op) + fx.text + "," + fy.text;
+  int32_t n = static_cast<int32_t>(s.size());
+  K7SQZ(s, n);
+  K7OUT(c, s, n);
+  return true;
+}
+
+void xq_page(Context& c, int32_t mode) {
+  if (mode == 2) {
+    K7OUT(c, "STOP:", 5);
+  } else {
+    K7OUT(c, "NAME:", 5);
+    K7OUT(c, "ORIGIN:-2.0,-1.5", 16);
+  }
+}
+
+// A solid segment; a point beyond any page writes nothing.
+void xq_segment(Context& c, int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
+  record(c, "MOVE:", x1, y1);
+  record(c, "DRAW:", x2, y2);
+}
+
+void xq_dot(Context& c, int32_t x, int32_t y) {
+  if (!record(c, "MOVE:", x, y)) {
+    K7MSG(c, "Error writing to K7DOT buffer");
+    return;
+  }
+  K7OUT(c, "PEN:DOWN", 8);
+}
+
+}  // namespace
+
+const DeviceEntry kXqDevice{
+    .name = "XQ",
+    .code = 20,
+    .setfil = "k7xq.set",
+    .params = DeviceParams{.ipgx = 1000, .ipgy = 800, .xpu = 100.0f, .ypu = 100.0f,
+                           .ifontk = 2, .icellw = 7, .icellh = 21},
+    .redirectable = true,
+    .end_resets_output = true,
+    .page = xq_page,
+    .segment = xq_segment,
+    .solid_only = true,
+    .dot = xq_dot,
+};
+
+}  // namespace k7
