@@ -114,9 +114,9 @@ void draw_bars(Context& c, int32_t n, BarAxis on) {
     const auto i = static_cast<size_t>(j);
     if (draw) {
       const auto [x, y] = xy(where[i], c.series.BASE[i]);
-      K7PLOT(c, x, y, 13);
+      K7PLOT(c, x, y, kPenMoveData);
       const auto [dx, dy] = xy(-w / 2.0f, 0.0f);
-      K7PLTR(c, dx, dy, 13);
+      K7PLTR(c, dx, dy, kPenMoveData);
       if (length[i] != 0.0f) {
         const auto [bw, bh] = xy(w, length[i]);
         K7RECT(c, s.HATDST, s.HATANG, s.FILL, bw, bh, 13);
@@ -160,7 +160,7 @@ void symbol_offsets(Context& c, std::string_view sym, int32_t l, bool named, flo
     const size_t end = body.find(c.files.DELIM);
     name = body.substr(0, end);
   }
-  if (c.dev.IFONTK >= 2) {
+  if (c.dev.IFONTK >= kFontVector) {
     float cx = 0.33f, cy = 0.25f;
     if (!named) {
       K7CV(c, static_cast<unsigned char>(sym[0]) + 1, 1, cx, cy);
@@ -210,7 +210,7 @@ void plot_begin(Context& c) {
     K7OFFS(c, s.X.MIN, s.X.SCALE, s.Y.MIN, s.Y.SCALE);
   }
   K7CSIZ(c, s.SYMSIZ);
-  K7PLOT(c, 0.0f, 0.0f, 3);
+  K7PLOT(c, 0.0f, 0.0f, kPenMove);
 }
 
 void plot_series_block(Context& c, int32_t n, bool first) {
@@ -329,18 +329,18 @@ void K7ERRV(Context& c, float x, float y, float low, float high, float hat, int3
   if (!(low > 0.0f) && !(high > 0.0f)) return;
   float bottom = 0.0f, top = 0.0f;
   if (!bar_ends(y, low, high, log, bottom, top)) return;
-  K7PLOT(c, x, top, 13);
+  K7PLOT(c, x, top, kPenMoveData);
   if (high > 0.0f) {
-    K7PLTR(c, -hat / 2.0f, 0.0f, 3);
-    K7PLTR(c, hat, 0.0f, 2);
+    K7PLTR(c, -hat / 2.0f, 0.0f, kPenMove);
+    K7PLTR(c, hat, 0.0f, kPenDraw);
     // Back to the bar's end itself: a relative move back would carry the
     // rounding of both half hats and tilt the bar.
-    K7PLOT(c, x, top, 13);
+    K7PLOT(c, x, top, kPenMoveData);
   }
-  K7PLOT(c, x, bottom, 12);
+  K7PLOT(c, x, bottom, kPenDrawData);
   if (low > 0.0f) {
-    K7PLTR(c, -hat / 2.0f, 0.0f, 3);
-    K7PLTR(c, hat, 0.0f, 2);
+    K7PLTR(c, -hat / 2.0f, 0.0f, kPenMove);
+    K7PLTR(c, hat, 0.0f, kPenDraw);
   }
 }
 
@@ -348,16 +348,16 @@ void K7ERRH(Context& c, float x, float y, float low, float high, float hat, int3
   if (!(low > 0.0f) && !(high > 0.0f)) return;
   float left = 0.0f, right = 0.0f;
   if (!bar_ends(x, low, high, log, left, right)) return;
-  K7PLOT(c, right, y, 13);
+  K7PLOT(c, right, y, kPenMoveData);
   if (high > 0.0f) {
-    K7PLTR(c, 0.0f, -hat / 2.0f, 3);
-    K7PLTR(c, 0.0f, hat, 2);
-    K7PLOT(c, right, y, 13);
+    K7PLTR(c, 0.0f, -hat / 2.0f, kPenMove);
+    K7PLTR(c, 0.0f, hat, kPenDraw);
+    K7PLOT(c, right, y, kPenMoveData);
   }
-  K7PLOT(c, left, y, 12);
+  K7PLOT(c, left, y, kPenDrawData);
   if (low > 0.0f) {
-    K7PLTR(c, 0.0f, -hat / 2.0f, 3);
-    K7PLTR(c, 0.0f, hat, 2);
+    K7PLTR(c, 0.0f, -hat / 2.0f, kPenMove);
+    K7PLTR(c, 0.0f, hat, kPenDraw);
   }
 }
 

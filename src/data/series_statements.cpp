@@ -108,7 +108,7 @@ void stmt_key(Context& c, Text<255>& arg, int32_t) {
     debug_msg(c, "Draw a BAR key");
     const float s = 0.25f * len;
     K7RECT(c, c.st.HATDST, c.st.HATANG, c.st.FILL, s, s, 3);
-    K7PLTR(c, 1.5f * s, 0.5f * s, 3);
+    K7PLTR(c, 1.5f * s, 0.5f * s, kPenMove);
     K7CMOV(c, 0.5f, -0.25f);
   } else {
     switch (c.st.POINT) {
@@ -116,7 +116,7 @@ void stmt_key(Context& c, Text<255>& arg, int32_t) {
       debug_real(c, "Draw a line key with length: ", len);
       K7CMOV(c, 0.0f, 0.25f);
       K7LTYP(c, c.st.LTYPE, c.st.PATLEN);
-      K7PLTR(c, len, 0.0f, 2);
+      K7PLTR(c, len, 0.0f, kPenDraw);
       K7PENU(c);
       K7CMOV(c, 1.0f, -0.25f);
       break;
@@ -134,7 +134,7 @@ void stmt_key(Context& c, Text<255>& arg, int32_t) {
       K7CMOV(c, -0.33f, 0.0f);
       K7TEXT(c, sym, nsym, 0.0f);
       K7CMOV(c, -1.0f, 0.25f);
-      K7PLTR(c, len, 0.0f, 2);
+      K7PLTR(c, len, 0.0f, kPenDraw);
       K7CMOV(c, -0.33f, -0.25f);
       K7TEXT(c, sym, nsym, 0.0f);
       K7PENU(c);

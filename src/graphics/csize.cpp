@@ -28,8 +28,8 @@ void K7CSIZ(Context& c, float size) {
   const float s = c.plot.CSIZE * c.plot.SCALE;
   DEVSTATE& d = c.dev;
   const DeviceEntry& dev = device(c);
-  if (d.IFONTK == 2 || dev.char_size) {
-    if (d.IFONTK != 2) dev.char_size(c, s * 0.074803f, s * 0.106299f);
+  if (d.IFONTK == kFontVector || dev.char_size) {
+    if (d.IFONTK != kFontVector) dev.char_size(c, s * 0.074803f, s * 0.106299f);
     d.ICELLW = to_i32(d.XPU * s * 0.112204f);
     d.ICELLH = to_i32(d.YPU * s * 0.212598f);
     return;

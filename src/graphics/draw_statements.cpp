@@ -21,11 +21,11 @@ namespace {
 
 void stmt_move_draw_pen(Context& c, std::string_view buf, bool relative, int32_t ipen) {
   const std::string_view a = arg_field(buf);
-  const bool move = ipen == 3 || ipen == 13;
+  const bool move = ipen == kPenMove || ipen == kPenMoveData;
   const int32_t kind = c.st.STYLE;
   float x = 0.0f, y = 0.0f;
   if (relative) {
-    if (kind == 3 && ipen >= 10) {
+    if (kind == kStyle3D && ipen >= kPenDrawData) {
       K7MSG(c, "ERROR: Can not use 3d relative motions.");
       return;
     }
@@ -33,11 +33,11 @@ void stmt_move_draw_pen(Context& c, std::string_view buf, bool relative, int32_t
       K7MSG(c, move ? "ERROR: MOVE Relative coordinates" : "ERROR: DRAW Relative coordinates");
       return;
     }
-    if (kind == 5 && ipen >= 12) K7PLRP(c, x, y, ipen);
+    if (kind == kStylePolar && ipen >= kPenDrawData) K7PLRP(c, x, y, ipen);
     else K7PLTR(c, x, y, ipen);
     return;
   }
-  if ((kind == 3 || kind == 6) && ipen >= 10) {
+  if (is_3d_style(kind) && ipen >= kPenDrawData) {
     // Points of a 3-D axis system go through the 3-D projection.
     statement_not_implemented(c, move ? "MOVE in a 3-D axis system" : "DRAW in a 3-D axis system");
     return;
@@ -46,7 +46,7 @@ void stmt_move_draw_pen(Context& c, std::string_view buf, bool relative, int32_t
     K7MSG(c, move ? "ERROR: MOVE coordinates" : "ERROR: DRAW coordinates");
     return;
   }
-  if (kind == 5 && ipen >= 12) K7PLTP(c, x, y, ipen);
+  if (kind == kStylePolar && ipen >= kPenDrawData) K7PLTP(c, x, y, ipen);
   else K7PLOT(c, x, y, ipen);
 }
 
@@ -227,7 +227,7 @@ void stmt_origin(Context& c, Text<255>& arg, int32_t) {
   }
   c.st.ORIGX = x;
   c.st.ORIGY = y;
-  K7PLOT(c, x, y, -3);
+  K7PLOT(c, x, y, -kPenMove);
 }
 
 void stmt_size(Context& c, Text<255>& arg, int32_t) {

@@ -45,9 +45,9 @@ void stroke_fill(Context& c, float w, float h, float s, float angle) {
       !within_budget(c, static_cast<double>(angle == 0.0f ? h : w) / s))
     return;
   if (angle == 0.0f) {
-    for (float y = s; y <= h; y += s) K7SEG(c, 0.0f, y, w, y, 2);
+    for (float y = s; y <= h; y += s) K7SEG(c, 0.0f, y, w, y, kPenDraw);
   } else if (angle == 90.0f) {
-    for (float x = s; x < w; x += s) K7SEG(c, x, 0.0f, x, h, 2);
+    for (float x = s; x < w; x += s) K7SEG(c, x, 0.0f, x, h, kPenDraw);
   }
 }
 
@@ -94,8 +94,8 @@ bool angled_hatch(Context& c, float w, float h, float d, float phi) {
       px = x1;
       py = y1;
       const float y = (w - x1) * t + y1;
-      if (y > h) K7SEG(c, x1, y1, w - (y - h) / at, h, 2);
-      else K7SEG(c, x1, y1, w, y, 2);
+      if (y > h) K7SEG(c, x1, y1, w - (y - h) / at, h, kPenDraw);
+      else K7SEG(c, x1, y1, w, y, kPenDraw);
     }
     return true;
   }
@@ -110,8 +110,8 @@ bool angled_hatch(Context& c, float w, float h, float d, float phi) {
     px = x1;
     py = y1;
     const float y = x1 * at + y1;
-    if (y > h) K7SEG(c, x1, y1, (y - h) / at, h, 2);
-    else K7SEG(c, x1, y1, 0.0f, y, 2);
+    if (y > h) K7SEG(c, x1, y1, (y - h) / at, h, kPenDraw);
+    else K7SEG(c, x1, y1, 0.0f, y, kPenDraw);
   }
   return false;
 }
@@ -128,7 +128,7 @@ void K7ARCC(Context& c, float a0, float r, float t, int32_t ipen) {
   float sx = r * std::cos(a0), sy = r * std::sin(a0);
   tidy(sx, sy);
   K7PLTR(c, sx, sy, ipen);
-  K7PLTR(c, -sx, -sy, 3);
+  K7PLTR(c, -sx, -sy, kPenMove);
   const float e = a0 + t * kTwoPi;
   if (r > 0.0f && std::isfinite(r)) {
     const float s = 0.01f / r;
@@ -142,7 +142,7 @@ void K7ARCC(Context& c, float a0, float r, float t, int32_t ipen) {
       for (int64_t i = 0; i < limit; ++i) {
         float qx = r * std::cos(th), qy = r * std::sin(th);
         tidy(qx, qy);
-        K7SEG(c, px, py, qx, qy, 2);
+        K7SEG(c, px, py, qx, qy, kPenDraw);
         th = ccw ? th + s : th - s;
         px = qx;
         py = qy;
@@ -154,7 +154,7 @@ void K7ARCC(Context& c, float a0, float r, float t, int32_t ipen) {
   float fx = r * std::cos(e), fy = r * std::sin(e);
   tidy(fx, fy);
   K7PLTR(c, fx, fy, ipen);
-  K7PLTR(c, -fx, -fy, 3);
+  K7PLTR(c, -fx, -fy, kPenMove);
 }
 
 namespace {
@@ -173,7 +173,7 @@ bool arc_through_pen(Context& c, float dx, float dy, float deg, float& a0, float
   else if (dx > 0.0f) a0 = kHalfPi + a;
   else if (dy > 0.0f) a0 = 3.0f * kHalfPi + a;
   else a0 = b;
-  K7PLTR(c, dx, dy, 3);
+  K7PLTR(c, dx, dy, kPenMove);
   K7ARCC(c, a0, r, t, 3);
   return true;
 }
@@ -184,7 +184,7 @@ void K7ARC(Context& c, float dx, float dy, float deg) {
   float a0 = 0.0f, r = 0.0f, t = 0.0f;
   if (!arc_through_pen(c, dx, dy, deg, a0, r, t)) return;
   const float e = a0 + t * kTwoPi;
-  K7PLTR(c, r * std::cos(e), r * std::sin(e), 3);
+  K7PLTR(c, r * std::cos(e), r * std::sin(e), kPenMove);
 }
 
 void K7ARCS(Context& c, float dx, float dy, float deg) {
@@ -239,7 +239,7 @@ void K7CIRP(Context& c, float r) {
   for (int64_t i = 0; i < limit && phi < 360.0f; ++i, phi += step) {
     float px = -r * std::cos(phi * kDegToRad), py = -r * std::sin(phi * kDegToRad);
     tidy(px, py);
-    K7PLTR(c, px, py, 3);
+    K7PLTR(c, px, py, kPenMove);
     K7PEND(c);
     c.dev.IXCUR = cx;
     c.dev.IYCUR = cy;
@@ -260,12 +260,12 @@ void K7CHAT(Context& c, float r, float d, float ang) {
   for (int64_t i = 0; i < limit && q > -r; ++i, q -= dd) {
     const float beta = std::acos(std::clamp(q / r, -1.0f, 1.0f));
     K7SEG(c, r * std::cos(phi - beta), r * std::sin(phi - beta), r * std::cos(phi + beta),
-          r * std::sin(phi + beta), 2);
+          r * std::sin(phi + beta), kPenDraw);
   }
 }
 
 void K7RECT(Context& c, float d, float ang, char fill, float w, float h, int32_t ipen) {
-  if (ipen == 13) {
+  if (ipen == kPenMoveData) {
     w /= c.plot.XSCALE;
     h /= c.plot.YSCALE;
   }
@@ -273,13 +273,13 @@ void K7RECT(Context& c, float d, float ang, char fill, float w, float h, int32_t
   if (w == 0.0f || h == 0.0f) {
     K7MSG(c, "ERROR: rectangle coordinates.");
   } else if (w < 0.0f && h > 0.0f) {
-    K7PLTR(c, w, 0.0f, 2);
+    K7PLTR(c, w, 0.0f, kPenDraw);
     bx = -w;
   } else if (w > 0.0f && h < 0.0f) {
-    K7PLTR(c, 0.0f, h, 2);
+    K7PLTR(c, 0.0f, h, kPenDraw);
     by = -h;
   } else if (w < 0.0f && h < 0.0f) {
-    K7PLTR(c, w, h, 2);
+    K7PLTR(c, w, h, kPenDraw);
     bx = -w;
     by = -h;
   }
@@ -287,10 +287,10 @@ void K7RECT(Context& c, float d, float ang, char fill, float w, float h, int32_t
   h = std::fabs(h);
   const float dd = fill == 'S' ? 0.0f : d;
   const float phi = ang * kPi / 180.0f;
-  K7PLTR(c, w, 0.0f, 2);
-  K7PLTR(c, 0.0f, h, 2);
-  K7PLTR(c, -w, 0.0f, 2);
-  K7PLTR(c, 0.0f, -h, 2);
+  K7PLTR(c, w, 0.0f, kPenDraw);
+  K7PLTR(c, 0.0f, h, kPenDraw);
+  K7PLTR(c, -w, 0.0f, kPenDraw);
+  K7PLTR(c, 0.0f, -h, kPenDraw);
   char f = fill;
   if (f == 'S' || f == 'H' || f == 'C') {
     const float sn = std::fabs(std::sin(phi)), cs = std::fabs(std::cos(phi));
@@ -317,7 +317,7 @@ void K7RECT(Context& c, float d, float ang, char fill, float w, float h, int32_t
       if (f == 'C') angled_hatch(c, w, h, d, rising ? phi - kHalfPi : phi + kHalfPi);
     }
   }
-  K7PLTR(c, bx, by, 3);
+  K7PLTR(c, bx, by, kPenMove);
 }
 
 void K7RFIL(Context& c, float w, float h, float s, float a) {
@@ -327,8 +327,8 @@ void K7RFIL(Context& c, float w, float h, float s, float a) {
 
 void K7RFLS(Context& c, float w, float h, float s, float a) {
   const int32_t x1 = c.dev.IXCUR, y1 = c.dev.IYCUR;
-  K7PLTR(c, w, 0.0f, 3);
-  K7PLTR(c, 0.0f, h, 3);
+  K7PLTR(c, w, 0.0f, kPenMove);
+  K7PLTR(c, 0.0f, h, kPenMove);
   const int32_t x2 = c.dev.IXCUR, y2 = c.dev.IYCUR;
   int32_t k = 0;
   if (s == 0.0f) k = 2 * c.dev.LHALFW + 1;
@@ -356,10 +356,10 @@ void K7PIE(Context& c, float r, float a1, float a2, float d, float ang, char fil
   float s2x = r * std::cos(ra2), s2y = r * std::sin(ra2);
   tidy(s1x, s1y);
   tidy(s2x, s2y);
-  K7SEG(c, s2x, s2y, 0.0f, 0.0f, 2);
-  K7PLTR(c, s1x, s1y, 2);
+  K7SEG(c, s2x, s2y, 0.0f, 0.0f, kPenDraw);
+  K7PLTR(c, s1x, s1y, kPenDraw);
   K7ARCS(c, -s1x, -s1y, a2 - a1);
-  K7PLTR(c, -s1x, -s1y, 3);
+  K7PLTR(c, -s1x, -s1y, kPenMove);
   if (fill == 'N') return;
   const float rang = ang * kDegToRad;
   if (fill == 'S') {
@@ -401,7 +401,7 @@ void K7HATP(Context& c, float r, float a1, float a2, float d, float ang) {
     const bool in1 = K7ANGIN(lo, hi, angle_of(q1x, q1y));
     const bool in2 = K7ANGIN(lo, hi, angle_of(q2x, q2y));
     const float d1 = distance(q1x, q1y, i1x, i1y), d2 = distance(q1x, q1y, i2x, i2y);
-    auto seg = [&](float ax, float ay, float bx, float by) { K7SEG(c, ax, ay, bx, by, 2); };
+    auto seg = [&](float ax, float ay, float bx, float by) { K7SEG(c, ax, ay, bx, by, kPenDraw); };
     const int n = (f1 ? 1 : 0) + (f2 ? 1 : 0);
     if (n == 0) {
       if (in1 && in2) seg(q1x, q1y, q2x, q2y);
@@ -467,15 +467,15 @@ void K7PIEC(Context& c, float xc, float yc, float r, const float* v, int32_t n, 
   K7OFFS(c, 0.0f, 1.0f, 0.0f, 1.0f);
   float a = 0.0f;
   for (int32_t i = 0; i < n; ++i) {
-    K7PLOT(c, xc, yc, 3);
+    K7PLOT(c, xc, yc, kPenMove);
     const float b = v[i] * 360.0f / sum + a;
     if (col) K7SETP(c, col[i]);
     if (expl && expl[i] == 1) {
       const float m = ((b - a) / 2.0f + a) * kDegToRad;
       const float ox = 0.25f * r * std::cos(m), oy = 0.25f * r * std::sin(m);
-      K7PLTR(c, ox, oy, 3);
+      K7PLTR(c, ox, oy, kPenMove);
       K7PIE(c, r, a, b, d, ha, fill);
-      K7PLTR(c, -ox, -oy, 3);
+      K7PLTR(c, -ox, -oy, kPenMove);
     } else {
       K7PIE(c, r, a, b, d, ha, fill);
     }
@@ -486,11 +486,11 @@ void K7PIEC(Context& c, float xc, float yc, float r, const float* v, int32_t n, 
 
 void K7AROW(Context& c, float x, float y, float head, int32_t ip) {
   const int32_t a = ip < 0 ? -ip : ip;
-  if (a == 3 || a == 13) K7MSG(c, "Warning: Incorrect K7AROW IP parameter.");
+  if (a == kPenMove || a == kPenMoveData) K7MSG(c, "Warning: Incorrect K7AROW IP parameter.");
   const int32_t keep = c.dev.LTYPE;
   if (keep != 7) K7LTYP(c, 7, c.dev.PATLEN);
   if (c.plot.IPENUP == 1) c.plot.IPENUP = 0;
-  if (a == 12 || a == 13) {
+  if (a == kPenDrawData || a == kPenMoveData) {
     x = (x - c.plot.XMIN) / c.plot.XSCALE;
     y = (y - c.plot.YMIN) / c.plot.YSCALE;
   }
@@ -512,7 +512,7 @@ void K7AROW(Context& c, float x, float y, float head, int32_t ip) {
   c.dev.IXCUR = tx;
   c.dev.IYCUR = ty;
   for (float b : {th + 2.35619f, th - 2.35619f})
-    K7SEG(c, 0.0f, 0.0f, head * std::cos(b), head * std::sin(b), 2);
+    K7SEG(c, 0.0f, 0.0f, head * std::cos(b), head * std::sin(b), kPenDraw);
   c.dev.IXLAST = tx;
   c.dev.IYLAST = ty;
   if (keep != 7) K7LTYP(c, keep, c.dev.PATLEN);

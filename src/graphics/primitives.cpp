@@ -21,7 +21,7 @@ namespace k7 {
 
 namespace {
 
-bool is_move(int32_t a) { return a == 3 || a == 13; }
+bool is_move(int32_t a) { return a == kPenMove || a == kPenMoveData; }
 
 void set_pen_state(Context& c, bool draws) {
   if (c.plot.IPENUP == 1 && draws) c.plot.IPENUP = 0;
@@ -51,7 +51,7 @@ void K7PLOT(Context& c, float x, float y, int32_t ipen) {
   const int32_t a = ipen < 0 ? -ipen : ipen;
   const bool draws = !is_move(a);
   set_pen_state(c, draws);
-  if (a == 12 || a == 13) {
+  if (a == kPenDrawData || a == kPenMoveData) {
     x = (x - c.plot.XMIN) / c.plot.XSCALE;
     y = (y - c.plot.YMIN) / c.plot.YSCALE;
   }
@@ -72,7 +72,7 @@ void K7PLTR(Context& c, float dx, float dy, int32_t ipen) {
   }
   const bool draws = !is_move(ipen);
   set_pen_state(c, draws);
-  if (ipen == 12 || ipen == 13) {
+  if (ipen == kPenDrawData || ipen == kPenMoveData) {
     dx = dx / c.plot.XSCALE;
     dy = dy / c.plot.YSCALE;
   }
@@ -83,25 +83,25 @@ void K7PLTR(Context& c, float dx, float dy, int32_t ipen) {
 
 void K7PLTP(Context& c, float theta, float r, int32_t ipen) {
   int32_t a = ipen < 0 ? -ipen : ipen;
-  if (a == 14 || a == 15) {
+  if (a == kPenDrawPolar || a == kPenMovePolar) {
     theta = (theta - c.plot.XMIN) / c.plot.XSCALE;
     r = (r - c.plot.YMIN) / c.plot.YSCALE;
-    a = a == 14 ? 2 : 3;
+    a = a == kPenDrawPolar ? kPenDraw : kPenMove;
   }
   K7PLOT(c, r * std::cos(theta), r * std::sin(theta), a);
 }
 
 void K7PLRP(Context& c, float dtheta, float dr, int32_t ipen) {
   int32_t a = ipen < 0 ? -ipen : ipen;
-  if (a == 14 || a == 15) {
+  if (a == kPenDrawPolar || a == kPenMovePolar) {
     dtheta = (dtheta - c.plot.XMIN) / c.plot.XSCALE;
     dr = (dr - c.plot.YMIN) / c.plot.YSCALE;
-    a = a == 14 ? 2 : 3;
+    a = a == kPenDrawPolar ? kPenDraw : kPenMove;
   }
   const float xs = c.dev.XPU * c.plot.SCALE, ys = c.dev.YPU * c.plot.SCALE;
   float xc = static_cast<float>(static_cast<int64_t>(c.dev.IXCUR) - c.plot.ORIGX) / xs;
   float yc = static_cast<float>(static_cast<int64_t>(c.dev.IYCUR) - c.plot.ORIGY) / ys;
-  if (a == 12 || a == 13) {
+  if (a == kPenDrawData || a == kPenMoveData) {
     xc = xc * c.plot.XSCALE + c.plot.XMIN;
     yc = yc * c.plot.YSCALE + c.plot.YMIN;
   }
@@ -119,8 +119,8 @@ void K7SEG(Context& c, float dx1, float dy1, float dx2, float dy2, int32_t ipen)
     K7MSG(c, "Error - can not reset the origin");
     return;
   }
-  if (ipen == 3 || ipen == 13) return;
-  if (ipen == 12) {
+  if (ipen == kPenMove || ipen == kPenMoveData) return;
+  if (ipen == kPenDrawData) {
     dx1 /= c.plot.XSCALE;
     dx2 /= c.plot.XSCALE;
     dy1 /= c.plot.YSCALE;
@@ -225,7 +225,7 @@ void stmt_landsc(Context& c, Text<255>&, int32_t) { K7ROT(c, 0.0f); }
 
 void stmt_portra(Context& c, Text<255>&, int32_t) {
   K7ROT(c, 90.0f);
-  K7PLOT(c, 2.0f, 3.0f, -3);
+  K7PLOT(c, 2.0f, 3.0f, -kPenMove);
   c.st.XLEN = 5.0f;
   c.st.YLEN = 5.0f;
   c.st.ORIGX = 2.0f;

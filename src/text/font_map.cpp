@@ -61,9 +61,9 @@ void finish_section(Context& c, const FieldsSeen& seen) {
   if (!seen.bitmap) c.fonts.BBASE = "Cour";
   int32_t& kind = c.dev.IFONTK;
   if (seen.vector && !seen.postscript && !seen.bitmap) {
-    if (kind <= 1) kind += 4;
-  } else if (kind >= 4) {
-    kind -= 4;
+    if (kind <= kFontBitmap) kind += kFontVectorOnly;
+  } else if (kind >= kFontVectorOnly) {
+    kind -= kFontVectorOnly;
   }
 }
 

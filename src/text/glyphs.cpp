@@ -267,7 +267,7 @@ void load_builtin_font(TextState& t) {
 void K7GWR(Context& c, std::string_view str, int32_t n) {
   const DeviceEntry& dev = device(c);
   const int32_t kind = c.dev.IFONTK;
-  if (kind == 0 && dev.text && c.files.DEVFONT.view().starts_with(dev.own_font)) {
+  if (kind == kFontDevice && dev.text && c.files.DEVFONT.view().starts_with(dev.own_font)) {
     if (dev.text_shift != 0.0f) K7CMOV(c, dev.text_shift, 0.0f);
     const int32_t idx = n == 1 ? 0 : K7SYMN(str, n);
     DeviceText t;
@@ -285,7 +285,7 @@ void K7GWR(Context& c, std::string_view str, int32_t n) {
     return;
   }
   if (dev.strokes_begin) dev.strokes_begin(c);
-  if (kind == 1) {
+  if (kind == kFontBitmap) {
     bitmap_gwr(c, str, n);
     return;
   }

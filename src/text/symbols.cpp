@@ -146,7 +146,7 @@ void K7UCDR(Context& c, std::string_view str, int32_t n) {
     K7MSG(c, "UC string is: ");
     K7MSG(c, sub(str, 1, n));
   }
-  const bool vector_kind = c.dev.IFONTK == 2;
+  const bool vector_kind = c.dev.IFONTK == kFontVector;
   const float rot =
       ((vector_kind || device(c).scalable_font) ? c.plot.TANGLE : c.text.TXQANG) * 0.0174533f;
 

@@ -73,7 +73,7 @@ void K7CMOV(Context& c, float a, float b) {
       d.IXCUR = d.IXLAST;
       d.IYCUR = d.IYLAST;
       const float dd = -static_cast<float>(d.ICELLH) / (c.plot.SCALE * d.XPU);
-      K7PLTR(c, dd * c2, dd * s2, 3);
+      K7PLTR(c, dd * c2, dd * s2, kPenMove);
       d.IXLAST = d.IXCUR;
       d.IYLAST = d.IYCUR;
     }
@@ -98,7 +98,7 @@ void K7CMOV(Context& c, float a, float b) {
     const float f = 1.0f / (c.plot.SCALE * d.XPU);
     const float along = static_cast<float>(d.ICELLW) * a * f;
     const float up = static_cast<float>(d.ICELLH) * b * f;
-    K7PLTR(c, along * co + up * c2, along * s + up * s2, 3);
+    K7PLTR(c, along * co + up * c2, along * s + up * s2, kPenMove);
   }
 }
 

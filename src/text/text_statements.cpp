@@ -39,7 +39,7 @@ void stmt_title(Context& c, Text<255>& arg, int32_t) {
     x += lift;
     y += lift;
   }
-  K7PLOT(c, x, y, 3);
+  K7PLOT(c, x, y, kPenMove);
   int32_t nctrl = 0;
   float nup = 0.0f, ndown = 0.0f, w = 0.0f;
   K7TWID(c, buf, l, nctrl, nup, ndown, w);
@@ -257,13 +257,13 @@ void set_font(Context& c, SetValue& s) {
   K7UPC(k);
   if (k == 'P') {
     debug_msg(c, "SET: Font type to PRINTER");
-    c.dev.IFONTK = 0;
+    c.dev.IFONTK = kFontDevice;
   } else if (k == 'B') {
     debug_msg(c, "SET: Font type to BITMAP");
-    c.dev.IFONTK = 1;
+    c.dev.IFONTK = kFontBitmap;
   } else if (k == 'V') {
     debug_msg(c, "SET: Font type to VECTOR");
-    c.dev.IFONTK = 2;
+    c.dev.IFONTK = kFontVector;
   }
 }
 

@@ -24,7 +24,7 @@ float fixed_pitch(unsigned char code, bool del_back) {
 // Fills entries 32..126 from the width file of the current font and style.
 void read_width_file(Context& c) {
   TextState& t = c.text;
-  const bool ps = device(c).scalable_font && c.dev.IFONTK == 0;
+  const bool ps = device(c).scalable_font && c.dev.IFONTK == kFontDevice;
   const std::string base(ps ? c.fonts.PBASE.str() : c.fonts.VBASE.str());
   std::string name = c.files.LIBDIR + base + (ps ? ".k7m" : ".k7w");
   if (c.dev.BOLD) name += 'b';
@@ -70,7 +70,7 @@ void K7CWID(Context& c, std::string_view str, int32_t n, float& w) {
   const DeviceEntry& dev = device(c);
   const int32_t kind = c.dev.IFONTK;
   const Text<30>& font = c.files.DEVFONT;
-  if (kind < 2 && !(dev.scalable_font && kind == 0) && font.view().starts_with(dev.own_font)) {
+  if (kind < kFontVector && !(dev.scalable_font && kind == kFontDevice) && font.view().starts_with(dev.own_font)) {
     w = idx != 0 ? 1.0f : fixed_pitch(code, true);
     return;
   }

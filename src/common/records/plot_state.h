@@ -8,6 +8,15 @@
 
 namespace k7 {
 
+// Font kinds of IFONTK: how characters are drawn. A font that exists only as
+// a vector font adds kFontVectorOnly to the device or bitmap kind it replaces.
+enum FontKind : int32_t {
+  kFontDevice = 0,
+  kFontBitmap = 1,
+  kFontVector = 2,
+  kFontVectorOnly = 4,
+};
+
 struct DEVSTATE {
   float XPU = 0.0f;  // plotter units per inch
   float YPU = 0.0f;
@@ -34,6 +43,18 @@ struct DEVSTATE {
   int32_t IDEBUG = 0;  // debug level 0..3
   // Label number format of the axes: kind, digits, mantissa, exponent style.
   int32_t NFMT[4] = {0, 3, 5, 0};
+};
+
+// Pen codes of the plot primitives: draw or move to a point in inches, in data
+// units or in polar data units. A negative code also makes the new point the
+// origin.
+enum PenCode : int32_t {
+  kPenDraw = 2,
+  kPenMove = 3,
+  kPenDrawData = 12,
+  kPenMoveData = 13,
+  kPenDrawPolar = 14,
+  kPenMovePolar = 15,
 };
 
 struct PLOTSTATE {
