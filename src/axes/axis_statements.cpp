@@ -344,4 +344,13 @@ void set_label_suffix(Context& c, SetValue& s) {
   if (s.v <= 20) c.files.SUFFIX = s.kept.view();
 }
 
+void set_polar_labels(Context& c, SetValue& s) {
+  const std::string_view v = s.value.view();
+  c.st.IPOLLB = v.substr(0, 2) == "PI" ? 1 : v.substr(0, 2) == "DE" ? 2 : 0;
+}
+
+void set_polar_type(Context& c, SetValue& s) {
+  c.st.IPOLTY = s.value.view().substr(0, 2) == "IN" ? 0 : 1;
+}
+
 } // namespace k7

@@ -51,5 +51,9 @@ void set_exponents(Context& c, SetValue& s);
 void set_label_length(Context& c, SetValue& s);
 void set_label_prefix(Context& c, SetValue& s);
 void set_label_suffix(Context& c, SetValue& s);
+// SET options of the polar grid: POLAR_LABELS (PI radians, DE degrees,
+// anything else none) and POLAR_TYPE (IN along the circle, else level).
+void set_polar_labels(Context& c, SetValue& s);
+void set_polar_type(Context& c, SetValue& s);
 
 } // namespace k7

@@ -276,5 +276,28 @@ TEST(GRID, PolarStyleDrawsThePolarGrid) {
   EXPECT_EQ(p.messages(), "");
 }
 
+TEST(GRID, PolarSettingsChooseTheLabels) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"SET:POLAR_LABELS=DEGREES", "0o90o180o270o"},
+      {"SET:POLAR_LABELS=NONE", ""},
+  };
+  for (const auto& [set, labels] : cases) {
+    Page p;
+    p.run({"STYLE:POLAR", "YTICKS:0,1,0.5", "YAXIS:0,4.5", set});
+    EXPECT_EQ(p.c.st.IPOLTY, 0);
+    p.mark();
+    K7STMT(p.c, "GRID:");
+    EXPECT_EQ(test::parse_hpgl(p.drawn()).label_text(), labels) << set;
+    EXPECT_EQ(p.messages(), "") << set;
+  }
+  test::TestContext t;
+  K7STMT(t.c, "SET:POLAR_TYPE=LEVEL");
+  EXPECT_EQ(t.c.st.IPOLTY, 1);
+  K7STMT(t.c, "SET:POLAR_TYPE=INLINE");
+  EXPECT_EQ(t.c.st.IPOLTY, 0);
+  K7STMT(t.c, "SET:POLAR_LABELS=PI");
+  EXPECT_EQ(t.c.st.IPOLLB, 1);
+}
+
 } // namespace
 } // namespace k7
