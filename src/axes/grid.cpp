@@ -32,7 +32,9 @@ constexpr double kChordsPerInch = 2.0 * kPiD / 0.01;
 
 // The cosine of a right angle in single precision is not quite zero; a
 // vertical line should not lean by it into the next plotter unit.
-float snap(float v) { return std::fabs(v) < 1.0e-6f ? 0.0f : v; }
+float snap(float v) {
+  return std::fabs(v) < 1.0e-6f ? 0.0f : v;
+}
 
 void warn_too_many_lines(Context& c, char axis) {
   std::string m = "WARNING: more than 100000 grid lines on the ";
@@ -241,8 +243,8 @@ void draw_axis_grid(Context& c, AxisId axis, int32_t ltype) {
 void draw_polar_grid(Context& c) {
   const InterpState& st = c.st;
   const float half = st.YLEN / 2.0f;
-  K7PLIN(c, half, half, half, 0.0f, 360.0f, st.Y.SCALE, st.Y.MININT, to_i32(st.X.RADDIV),
-         st.IPOLLB, st.IPOLTY, c.axes.TICLEN);
+  K7PLIN(c, half, half, half, 0.0f, 360.0f, st.Y.SCALE, st.Y.MININT, to_i32(st.X.RADDIV), st.IPOLLB,
+         st.IPOLTY, c.axes.TICLEN);
 }
 
 } // namespace k7

@@ -158,7 +158,7 @@ TEST(GRID, OnAnAutoscaledAxisWaitsForTheData) {
   size_t grid = 0;
   for (const auto& s : d.segs)
     if (s.x1 == s.x2 && std::fabs(s.length() - 4572) <= 1) ++grid; // as long as the Y axis
-  EXPECT_EQ(grid, 27u); // 0, 0.5, ..., 13
+  EXPECT_EQ(grid, 27u);                                            // 0, 0.5, ..., 13
   EXPECT_FALSE(p.c.st.XGRIDP);
   EXPECT_NE(p.messages().find("Drawing delayed x-grid.\nDrawing GRID lines for type:"),
             std::string::npos);
@@ -168,8 +168,8 @@ TEST(GRID, OnAnAutoscaledAxisWaitsForTheData) {
 // The polar grid's pieces: spokes (segments longer than 0.3 inch) by length,
 // and the distances from the centre of the chord ends of its circles.
 struct Polar {
-  std::map<int, int> spokes;    // length in hundredths of an inch -> count
-  std::map<int, int> circles;   // radius in hundredths of an inch -> chords
+  std::map<int, int> spokes;  // length in hundredths of an inch -> count
+  std::map<int, int> circles; // radius in hundredths of an inch -> chords
   test::Drawing d;
 };
 
@@ -243,8 +243,7 @@ TEST(K7PLIN, BadIntervalsAndHugeGridsDrawNothing) {
       {2.25f, 1.0f, -0.5f, 4, "Error in K7PLIN: dv is non-positive\n"},
       {2.25f, 0.0f, 0.5f, 4, "Error in K7PLIN: dv is non-positive\n"},
       {1.0e6f, 1.0f, 0.5f, 4, "ERROR: Figure needs more than 10000000 steps; it is not drawn.\n"},
-      {1.0e6f, 1.0f, 1.0e5f, 4,
-       "ERROR: Figure needs more than 10000000 steps; it is not drawn.\n"},
+      {1.0e6f, 1.0f, 1.0e5f, 4, "ERROR: Figure needs more than 10000000 steps; it is not drawn.\n"},
   };
   for (const auto& k : cases) {
     Page p;
@@ -260,7 +259,8 @@ TEST(K7PLIN, SpokesStopDoublingAt4096) {
   K7PLIN(p.c, 3.0f, 3.0f, 3.0f, 0.0f, 360.0f, 1.0f, 0.1f, 4, 0, 0, 0.1f);
   std::map<int, int> spokes;
   for (const auto& s : test::parse_hpgl(p.drawn()).segs)
-    if (s.length() > 0.05 * kUnits) ++spokes[static_cast<int>(std::lround(s.length() * 100.0 / kUnits))];
+    if (s.length() > 0.05 * kUnits)
+      ++spokes[static_cast<int>(std::lround(s.length() * 100.0 / kUnits))];
   EXPECT_EQ(spokes[300], 5);
   EXPECT_EQ(spokes[10], 4097); // the last ring's spokes, from 2.9 to 3.0 inches
   EXPECT_EQ(p.messages(), "");

@@ -130,8 +130,8 @@ TEST(LogTickRun, FirstDecadeOnMultiplesThenStepsFromEachPower) {
   // Five ticks per decade inside the first decade fall on multiples of 1/5;
   // after a power of ten they run 1, 3, 5, 7, 9 times it.
   EXPECT_EQ(log_ticks(0.5, 2.0, 5), (std::vector<double>{4, 6, 8, 10, 30, 50, 70, 90, 100}));
-  EXPECT_EQ(log_ticks(std::log10(400.0), 3.0, 10), (std::vector<double>{400, 500, 600, 700, 800,
-                                                                         900, 1000}));
+  EXPECT_EQ(log_ticks(std::log10(400.0), 3.0, 10),
+            (std::vector<double>{400, 500, 600, 700, 800, 900, 1000}));
   // A minimum a rounding above a power of ten still starts at that power.
   EXPECT_EQ(log_ticks(2.0000001, 2.4, 10), (std::vector<double>{100, 200}));
   // Three ticks per decade do not divide it: 1, 4.33, 7.67 times each power.
@@ -145,8 +145,12 @@ TEST(K7ARAD, AutomaticDivisions) {
     float span, div, lab;
   };
   const Case cases[] = {
-      {2.0f * float(kPi), 8, 4}, {4.0f * float(kPi), 4, 2}, {6.0f * float(kPi), 4, 2},
-      {8.0f * float(kPi), 2, 1}, {1.0e6f * float(kPi), 2, 1}, {-2.0f * float(kPi), 2, 1},
+      {2.0f * float(kPi), 8, 4},
+      {4.0f * float(kPi), 4, 2},
+      {6.0f * float(kPi), 4, 2},
+      {8.0f * float(kPi), 2, 1},
+      {1.0e6f * float(kPi), 2, 1},
+      {-2.0f * float(kPi), 2, 1},
       // A tiny span asks for very many divisions; the count stays an even int.
       {1.0e-30f, 1073741824.0f, 536870912.0f},
   };
@@ -164,9 +168,9 @@ TEST(K7ARAD, FractionsOfPiInLowestTerms) {
     int32_t m;
     int64_t num, den;
   };
-  const Case cases[] = {{0.5, 4, 1, 2},   {1.0, 4, 1, 1},      {1.5, 4, 3, 2}, {-1.5, 4, -3, 2},
-                        {4.0, 1, 4, 1},   {2.0 / 3, 6, 2, 3},  {0.0, 4, 0, 4}, {12.0, 64, 12, 1},
-                        {1.0, -4, 1, 1},  {0.999999, 4, 1, 1}};
+  const Case cases[] = {{0.5, 4, 1, 2},  {1.0, 4, 1, 1},     {1.5, 4, 3, 2}, {-1.5, 4, -3, 2},
+                        {4.0, 1, 4, 1},  {2.0 / 3, 6, 2, 3}, {0.0, 4, 0, 4}, {12.0, 64, 12, 1},
+                        {1.0, -4, 1, 1}, {0.999999, 4, 1, 1}};
   for (const auto& k : cases) {
     int64_t num = 0, den = 0;
     radian_fraction(k.x, k.m, num, den);
@@ -228,8 +232,9 @@ TEST(K7ARAD, HugeRangeStopsAtTheTickLimit) {
   Page p;
   p.c.st.X.TYPE = "RAD";
   K7STMT(p.c, "XAXIS:0,3.1415927e6");
-  EXPECT_EQ(p.messages(), "WARNING: more than 100000 ticks on the X axis; the rest are not drawn.\n"
-                          "WARNING: more than 100000 ticks on the X axis; the rest are not drawn.\n");
+  EXPECT_EQ(p.messages(),
+            "WARNING: more than 100000 ticks on the X axis; the rest are not drawn.\n"
+            "WARNING: more than 100000 ticks on the X axis; the rest are not drawn.\n");
 }
 
 } // namespace
