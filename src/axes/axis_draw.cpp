@@ -23,22 +23,21 @@ constexpr float kPi = 3.14159265f;
 // drawn, and below which a value counts as zero.
 constexpr double kTickTol = 1.0e-4;
 
-void warn_too_many(Context& c, char axis) {
+} // namespace
+
+void warn_too_many_ticks(Context& c, char axis) {
   std::string m = "WARNING: more than 100000 ticks on the ";
   m += axis;
   m += " axis; the rest are not drawn.";
   K7MSG(c, m);
 }
 
-// Moves the pen a text offset in character units, at the given text angle.
-// A zero offset is no move (K7CMOV would start a new line).
-void text_offset(Context& c, float angle, float a, float b) {
+// A zero offset is no move: K7CMOV would start a new line.
+void char_offset(Context& c, float angle, float a, float b) {
   if (a == 0.0f && b == 0.0f) return;
   K7TEXT(c, " ", 0, angle);
   K7CMOV(c, a, b);
 }
-
-} // namespace
 
 double TickRun::value(int64_t k) const {
   double v = base + (j0 + static_cast<double>(k)) * step;
@@ -73,15 +72,15 @@ void place_axis_title(Context& c, std::string_view title, int32_t ntitle, float 
   float nup = 0.0f, ndown = 0.0f, w = 0.0f;
   K7TEXT(c, " ", 0, angle);
   K7TWID(c, title, ntitle, nctrl, nup, ndown, w);
-  text_offset(c, angle, -w / 2.0f, 0.0f);
+  char_offset(c, angle, -w / 2.0f, 0.0f);
   if (across)
-    text_offset(c, label_angle, (widest + 2.0f) * s, 0.0f);
+    char_offset(c, label_angle, (widest + 2.0f) * s, 0.0f);
   else
-    text_offset(c, angle, 0.0f, -2.0f * s);
+    char_offset(c, angle, 0.0f, -2.0f * s);
   if (s > 0.0f && nup > 0.0f)
-    text_offset(c, angle, 0.0f, -nup / 2.0f);
+    char_offset(c, angle, 0.0f, -nup / 2.0f);
   else if (s < 0.0f && ndown > 0.0f)
-    text_offset(c, angle, 0.0f, ndown / 2.0f);
+    char_offset(c, angle, 0.0f, ndown / 2.0f);
   K7TEXT(c, title, ntitle, angle);
 }
 
@@ -143,7 +142,7 @@ void K7ALIN(Context& c, float ox, float oy, std::string_view title, int32_t ntit
       tick(t / 2.0f, 2);
       K7PENU(c);
     }
-    if (r.capped) warn_too_many(c, axis);
+    if (r.capped) warn_too_many_ticks(c, axis);
   }
 
   float widest = 0.0f;
@@ -190,10 +189,10 @@ void K7ALIN(Context& c, float ox, float oy, std::string_view title, int32_t ntit
         dx = -w / 2.0f;
         dy = -s;
       }
-      text_offset(c, label_angle, dx, dy);
+      char_offset(c, label_angle, dx, dy);
       K7TEXT(c, text, n, label_angle);
     }
-    if (r.capped) warn_too_many(c, axis);
+    if (r.capped) warn_too_many_ticks(c, axis);
   }
 
   // Title: from the axis midpoint, outward past the ticks when they point to
@@ -202,7 +201,7 @@ void K7ALIN(Context& c, float ox, float oy, std::string_view title, int32_t ntit
   K7PLTR(c, -length / 2.0f * ca, -length / 2.0f * sa, 3);
   if (t > 0.0f) {
     tick(t, 3);
-    if (level && !steep) text_offset(c, 0.0f, 0.0f, ca >= 0.0f ? -2.0f : 2.0f);
+    if (level && !steep) char_offset(c, 0.0f, 0.0f, ca >= 0.0f ? -2.0f : 2.0f);
   }
   // Level labels on a steep axis stand beside the ticks like labels written
   // across it, so the title keeps clear of them the same way.

@@ -32,6 +32,14 @@ void K7ALIN(Context& c, float ox, float oy, std::string_view title, int32_t ntit
 void place_axis_title(Context& c, std::string_view title, int32_t ntitle, float angle, float s,
                       bool across, float widest, float label_angle);
 
+// Moves the pen a text offset of a character widths along the text at
+// `angle` and b character heights across it (a zero offset does not move).
+void char_offset(Context& c, float angle, float a, float b);
+
+// Writes the warning that an axis (named by `axis`) has more than kMaxTicks
+// ticks and the rest are not drawn.
+void warn_too_many_ticks(Context& c, char axis);
+
 // The values base + j * step (j whole) that lie in lo .. hi, each end widened
 // by 1e-4 of a step so that rounding never drops a tick at an end. Values
 // within 1e-4 of a step of zero are zero.

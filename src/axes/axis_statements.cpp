@@ -7,6 +7,7 @@
 #include <string>
 
 #include "axes/axis_draw.h"
+#include "axes/log_radian_axes.h"
 #include "common/records/axis_settings.h"
 #include "common/numeric.h"
 #include "data/autoscale.h"
@@ -86,8 +87,10 @@ void choose_ticks(Context& c, AxisState& a, float divisor) {
   a.MININT = a.LABINT / divisor;
 }
 
-// Draws the axis a as an axis of the given type.
-void draw_typed_axis(Context& c, AxisState& a, std::string_view type, char name) {
+// Draws the axis a as an axis of the given type; autoscaled tells an axis
+// drawn after LOAD, whose limits came from the data.
+void draw_typed_axis(Context& c, AxisState& a, std::string_view type, char name,
+                     bool autoscaled) {
   const bool lin = type == "LIN", bar = is_bar_type(type);
   const bool log = type == "LOG", rad = type == "RAD";
   if (type == "POL") {
@@ -98,7 +101,7 @@ void draw_typed_axis(Context& c, AxisState& a, std::string_view type, char name)
   if (!lin && !bar && !log && !rad) return;
   K7LTYP(c, 7, 0.0f);
   if (log) {
-    draw_log_axis(c, a, name);
+    draw_log_axis(c, a, name, autoscaled);
   } else if (rad) {
     draw_radian_axis(c, a, name);
   } else {
@@ -133,8 +136,8 @@ void polar_axis_statement(Context& c, std::string_view arg, bool draw) {
     if (!set_range(c, *a, lo, hi)) return;
   }
   if (!draw) return;
-  draw_typed_axis(c, st.X, st.RTYPE.view(), 'X');
-  draw_typed_axis(c, st.Y, st.RTYPE.view(), 'Y');
+  draw_typed_axis(c, st.X, st.RTYPE.view(), 'X', false);
+  draw_typed_axis(c, st.Y, st.RTYPE.view(), 'Y', false);
 }
 
 } // namespace
@@ -164,22 +167,57 @@ void axis_handler(Context& c, std::string_view arg, AxisId axis, bool draw, bool
     }
     if (!set_range(c, a, lo, hi) || !draw) return;
   }
-  draw_axis(c, axis);
+  draw_axis(c, axis, postponed);
 }
 
-void draw_axis(Context& c, AxisId axis) {
+void draw_axis(Context& c, AxisId axis, bool autoscaled) {
   AxisState& a = c.st.axis(axis);
-  draw_typed_axis(c, a, a.TYPE.view(), axis_name(axis));
+  draw_typed_axis(c, a, a.TYPE.view(), axis_name(axis), autoscaled);
 }
 
-// Logarithmic and radian axes have drawers of their own that are not built
-// yet; the range and scale are set all the same.
-void draw_log_axis(Context& c, AxisState& a, char) {
-  statement_not_implemented(c, a.TYPE.str());
+namespace {
+
+// Limits that look like values rather than exponents (equal to two
+// decimals, or beyond what an exponent can be) are taken for values and
+// turned into exponents. False when even that gives no usable axis.
+bool repair_log_limits(Context& c, AxisState& a) {
+  float lo = a.MIN, hi = a.MAX;
+  if (!(std::fabs(hi - lo) < 0.01f || hi > 308.0f || lo < -308.0f)) return true;
+  K7MSG(c, "Warning: AXES statement for LOG style.");
+  K7MSG(c, "Use exponents - attempting to repair.");
+  if (hi > 0.0f) hi = std::log10(hi);
+  if (lo > 0.0f)
+    lo = std::log10(lo);
+  else if (lo < -308.0f)
+    lo = -308.0f;
+  if (!(hi >= -308.0f && hi <= 308.0f && lo >= -308.0f && lo <= 308.0f) || lo > hi ||
+      hi - lo > 30.0f || hi == lo) {
+    K7MSG(c, "ERROR: AXIS statement.");
+    return false;
+  }
+  a.MIN = lo;
+  a.MAX = hi;
+  a.SCALE = (hi - lo) / a.LENGTH;
+  return true;
 }
 
-void draw_radian_axis(Context& c, AxisState& a, char) {
-  statement_not_implemented(c, a.TYPE.str());
+} // namespace
+
+void draw_log_axis(Context& c, AxisState& a, char name, bool autoscaled) {
+  if (!autoscaled && !repair_log_limits(c, a)) return;
+  if (a.AUTOTK) {
+    a.LOGTIC = 10.0f;
+    a.LOGLAB = 1.0f;
+  }
+  int32_t nt = to_i32(a.LOGTIC), nl = to_i32(a.LOGLAB);
+  K7ALOG(c, a.ORGX, a.ORGY, a.TITLE.view(), a.TITLE.len(), a.SIDE, a.LENGTH, a.ANGLE, a.MIN,
+         a.SCALE, nt, nl, c.axes.TICLEN, name);
+}
+
+void draw_radian_axis(Context& c, AxisState& a, char name) {
+  if (a.AUTOTK) radian_auto_ticks(a.SCALE * a.LENGTH, a.RADDIV, a.RADLAB);
+  K7ARAD(c, a.ORGX, a.ORGY, a.TITLE.view(), a.TITLE.len(), a.SIDE, a.LENGTH, a.ANGLE, a.MIN,
+         a.SCALE, to_i32(a.RADDIV), to_i32(a.RADLAB), c.axes.TICLEN, name);
 }
 
 void stmt_axis_title(Context& c, Text<255>& buf, int32_t axis) {
@@ -304,6 +342,15 @@ void set_label_prefix(Context& c, SetValue& s) {
 
 void set_label_suffix(Context& c, SetValue& s) {
   if (s.v <= 20) c.files.SUFFIX = s.kept.view();
+}
+
+void set_polar_labels(Context& c, SetValue& s) {
+  const std::string_view v = s.value.view();
+  c.st.IPOLLB = v.substr(0, 2) == "PI" ? 1 : v.substr(0, 2) == "DE" ? 2 : 0;
+}
+
+void set_polar_type(Context& c, SetValue& s) {
+  c.st.IPOLTY = s.value.view().substr(0, 2) == "IN" ? 0 : 1;
 }
 
 } // namespace k7

@@ -22,11 +22,15 @@ void axis_handler(Context& c, std::string_view arg, AxisId axis, bool draw, bool
 
 // Draws an axis by its type with its own fields: LIN and the bar types as
 // linear axes (choosing automatic ticks first), LOG and RAD by their own
-// drawers, POL only chooses ticks, any other type draws nothing.
-void draw_axis(Context& c, AxisId axis);
+// drawers, POL only chooses ticks, any other type draws nothing. autoscaled
+// marks an axis drawn after LOAD with limits taken from the data.
+void draw_axis(Context& c, AxisId axis, bool autoscaled = false);
 
-// The drawers of logarithmic and radian axes.
-void draw_log_axis(Context& c, AxisState& a, char name);
+// A logarithmic axis: limits given as values rather than exponents are
+// repaired first (not after autoscaling); automatic ticks are 10 per decade
+// with 1 label; corrections of the range stay in the axis.
+void draw_log_axis(Context& c, AxisState& a, char name, bool autoscaled);
+// A radian axis, with its divisions chosen first when ticks are automatic.
 void draw_radian_axis(Context& c, AxisState& a, char name);
 
 // XLABEL, YLABEL, ZLABEL: the title of the axis (an AxisId).
@@ -47,5 +51,9 @@ void set_exponents(Context& c, SetValue& s);
 void set_label_length(Context& c, SetValue& s);
 void set_label_prefix(Context& c, SetValue& s);
 void set_label_suffix(Context& c, SetValue& s);
+// SET options of the polar grid: POLAR_LABELS (PI radians, DE degrees,
+// anything else none) and POLAR_TYPE (IN along the circle, else level).
+void set_polar_labels(Context& c, SetValue& s);
+void set_polar_type(Context& c, SetValue& s);
 
 } // namespace k7

@@ -8,8 +8,10 @@
 // digits (fixed notation then shows D significant digits).
 #include "axes/number_format.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 
 #include "common/records/axis_settings.h"
 #include "common/numeric.h"
@@ -20,6 +22,8 @@ namespace k7 {
 namespace {
 
 constexpr int32_t kLabelMax = 20;
+// Significant decimal digits a single-precision value holds.
+constexpr int32_t kFloatDigits = 7;
 
 // Drops trailing zeros behind a decimal point, then a bare point.
 void strip_fraction(std::string& s) {
@@ -51,7 +55,10 @@ int rounded_exponent(double x, int digits) {
 } // namespace
 
 bool encode_number(float v, const NumberFormat& f, std::string& text) {
-  const int32_t d_sig = (f.digits >= 1 && f.digits <= 9) ? f.digits : 5;
+  // A single-precision value holds about 7 significant decimal digits; more
+  // would only show the noise of its binary form (0.05 as 0.050000001).
+  int32_t d_sig = (f.digits >= 1 && f.digits <= 9) ? f.digits : 5;
+  d_sig = std::min(d_sig, kFloatDigits);
   if (v == 0.0f) {
     text.assign(1, '0');
     return true;
@@ -62,7 +69,9 @@ bool encode_number(float v, const NumberFormat& f, std::string& text) {
   }
   const bool fixed = f.kind == 1;
   const float a = std::fabs(v);
-  const double x = v;
+  // Every notation below writes the value as rounded to 7 decimal digits, so
+  // extra decimals can only be zeros, which are dropped.
+  const double x = std::strtod(exponent_text(v, kFloatDigits - 1).c_str(), nullptr);
   std::string s;
   if (a > 1.0e-5f && a < 1.0f && !fixed) {
     // Enough decimals for the significant digits; at most 9, which still
@@ -72,13 +81,13 @@ bool encode_number(float v, const NumberFormat& f, std::string& text) {
     if (d < 0) d = 0;
     s = fixed_text(x, d);
   } else if (a >= 1.0e5f || fixed) {
-    s = exponent_text(x, d_sig);
+    s = exponent_text(x, std::min(d_sig, kFloatDigits - 1));
   } else {
     const int e = rounded_exponent(x, d_sig);
     if (e >= -1 && e <= d_sig - 1)
       s = fixed_text(x, d_sig - (e + 1));
     else
-      s = exponent_text(x, d_sig);
+      s = exponent_text(x, std::min(d_sig, kFloatDigits - 1));
   }
 
   const size_t epos = s.find('E');
@@ -158,9 +167,11 @@ void K7YEAR(Context& c, int32_t n, std::string& text, int32_t& len) {
   } else if (t.size() == 2) {
     text = "'" + t;
   } else {
+    // A negative year has no two-digit form: the label stays blank, like an
+    // impossible day or month.
     K7MSG(c, "Error: K7YEAR");
     K7MSGR(c, "YEAR is: ", static_cast<float>(n));
-    text = t.substr(0, 3);
+    text = std::string(3, ' ');
   }
 }
 

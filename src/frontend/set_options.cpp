@@ -42,8 +42,8 @@ constexpr std::array<SetOption, 25> kOptions{{
     {"LINE_WIDTH", set_line_width},  // 12
     {"CONTOUR", set_not_implemented},       // 13
     {"ROTATIONS", set_not_implemented},     // 14
-    {"POLAR_LABELS", set_not_implemented},  // 15
-    {"POLAR_TYPE", set_not_implemented},    // 16
+    {"POLAR_LABELS", set_polar_labels},  // 15
+    {"POLAR_TYPE", set_polar_type},  // 16
     {"3DCONTOURS", set_not_implemented},    // 17
     {"TICK_LABELS", set_tick_labels},  // 18
     {"MANTISSA", set_mantissa},  // 19

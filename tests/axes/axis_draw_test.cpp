@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "frontend/interpreter.h"
+#include "hpgl_drawing.h"
 #include "test_context.h"
 
 namespace k7 {
@@ -29,49 +30,8 @@ struct Page : test::TestContext {
   size_t start = 0;
 };
 
-struct Segment {
-  int x1, y1, x2, y2;
-};
-struct Label {
-  int x, y;
-  std::string text;
-};
-
-// The pen-down segments and the labels (with their PA position) of HP-GL output.
-struct Drawing {
-  std::vector<Segment> segs;
-  std::vector<Label> labels;
-  std::string label_text() const {
-    std::string s;
-    for (const auto& l : labels)
-      s += l.text;
-    return s;
-  }
-};
-
-Drawing parse(const std::string& out) {
-  Drawing d;
-  std::istringstream in(out);
-  std::string line;
-  int x = 0, y = 0;
-  while (std::getline(in, line)) {
-    int a = 0, b = 0;
-    if (std::sscanf(line.c_str(), "PU%d,%d;", &a, &b) == 2 ||
-        std::sscanf(line.c_str(), "PU;PA%d,%d;", &a, &b) == 2) {
-      x = a;
-      y = b;
-    } else if (std::sscanf(line.c_str(), "PD%d,%d;", &a, &b) == 2) {
-      d.segs.push_back({x, y, a, b});
-      x = a;
-      y = b;
-    } else if (line.rfind("LB", 0) == 0) {
-      std::string t = line.substr(2);
-      if (!t.empty() && t.back() == '\x03') t.pop_back();
-      d.labels.push_back({x, y, t});
-    }
-  }
-  return d;
-}
+using test::Drawing;
+Drawing parse(const std::string& out) { return test::parse_hpgl(out); }
 
 struct AxisCase {
   std::vector<const char*> lines;

@@ -116,17 +116,19 @@ TEST(RAXIS, GivesBothAxesTheRadiusAndDrawsNothing) {
   EXPECT_TRUE(p.c.st.X.AUTO && p.c.st.Y.AUTO);
 }
 
-TEST(XAXIS, LogAndRadianTypesSetTheRangeAndSayTheyAreNotBuilt) {
+TEST(XAXIS, LogAndRadianTypesDrawTheirOwnAxes) {
   Page p;
   K7STMT(p.c, "YTYPE:LOG");
   K7STMT(p.c, "YAXIS:0,3");
+  EXPECT_EQ(count_pen_downs(p.drawn()), 1 + 28 + 4); // line, ticks, labelled ticks' second halves
   K7STMT(p.c, "STYLE:POLAR");
+  const size_t before = p.output().size();
   K7STMT(p.c, "XAXIS:0,6.283");
   EXPECT_EQ(p.c.st.Y.MAX, 3.0f);
   EXPECT_EQ(p.c.st.X.MAX, 6.283f);
-  EXPECT_EQ(p.messages(), "Warning: statement not implemented yet: LOG\n"
-                          "Warning: statement not implemented yet: RAD\n");
-  EXPECT_EQ(count_pen_downs(p.drawn()), 0);
+  // Just short of 2 pi: the ticks at 2 pi are not drawn.
+  EXPECT_EQ(count_pen_downs(p.output().substr(before)), 1 + 8 + 4);
+  EXPECT_EQ(p.messages(), "");
 }
 
 TEST(XAXIS, DrawsInTheSolidLineTypeAndGivesTheUsersBack) {

@@ -50,7 +50,15 @@ TEST(NumberEncoder, WritesShortLabelsInEachNotation) {
       {123.456f, 0, 12, false, "123.46"},
       // Nine digits on a small value: the decimals stop at 9.
       {0.0625f, 0, 9, false, "0.0625"},
-      {0.0123456789f, 0, 9, false, "0.012345679"},
+      // A float holds 7 significant digits: more would only show its noise.
+      {0.0123456789f, 0, 9, false, "0.01234568"},
+      {0.05f, 0, 9, false, "0.05"},
+      {0.05f, 0, 8, false, "0.05"},
+      {0.1f, 0, 7, false, "0.1"},
+      {0.3f, 0, 9, false, "0.3"},
+      {123.456f, 0, 9, false, "123.456"},
+      {1234567.0f, 0, 9, false, "1.234567*10\\+6\\|"},
+      {1.1f, 1, 9, true, "1.1E0"},
   };
   for (const auto& k : cases) {
     std::string text;
@@ -121,7 +129,7 @@ TEST(K7TICK, ImpossibleDatesAreReported) {
   K7STMT(t.c, "SET:TICK_LABELS=MONTH");
   EXPECT_EQ(tick(t.c, -3.0f), "   ");
   K7STMT(t.c, "SET:TICK_LABELS=YEAR");
-  EXPECT_EQ(tick(t.c, -12.0f), "-12");
+  EXPECT_EQ(tick(t.c, -12.0f), "   ");
   EXPECT_EQ(t.messages().rfind("Error K7DAY\nError K7MNTH value: -3\nError: K7YEAR\nYEAR is: ", 0),
             0u)
       << t.messages();
