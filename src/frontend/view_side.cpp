@@ -13,7 +13,9 @@ namespace k7 {
 namespace {
 
 // A field of the statement text counts with at most 20 characters.
-std::string_view field20(std::string_view f) { return f.substr(0, std::min<size_t>(f.size(), 20)); }
+std::string_view field20(std::string_view f) {
+  return f.substr(0, std::min<size_t>(f.size(), 20));
+}
 
 // The side code of a side statement: an integer over the field's trimmed
 // length. An empty field is a missing code, not a zero.
@@ -37,9 +39,11 @@ void debug_style(Context& c, int32_t code) {
 
 // The marker slot of an axis, the one slot that cannot describe its place:
 // the horizontal place of X, the depth place of Y, the vertical place of Z.
-int marker_slot(AxisId axis) { return axis == kAxisX ? 2 : axis == kAxisY ? 1 : 0; }
+int marker_slot(AxisId axis) {
+  return axis == kAxisX ? 2 : axis == kAxisY ? 1 : 0;
+}
 
-}  // namespace
+} // namespace
 
 int32_t side_word(std::string_view w, Text<6> (&words)[3], char letter) {
   w = trimmed(w);
@@ -107,9 +111,11 @@ void side_statement(Context& c, Text<255>& buf, float& orgx, float& orgy, int32_
 
   // Coordinate form X,Y or X,Y,code. A missing Y reads as an empty field.
   if (!read_field(c, first, orgx)) return fail();
-  const std::string_view second = c1 ? field20(sub(t, c1 + 1, c2 ? c2 - 1 : n)) : std::string_view{};
+  const std::string_view second =
+      c1 ? field20(sub(t, c1 + 1, c2 ? c2 - 1 : n)) : std::string_view{};
   if (!read_field(c, second, orgy)) return fail();
-  for (Text<6>& w : words) w.clear();
+  for (Text<6>& w : words)
+    w.clear();
   int32_t v = -1;
   if (c2 && !read_side_code(c, field20(sub(t, c2 + 1, n)), v)) return fail();
   if (c2) code = v;
@@ -156,4 +162,4 @@ void stmt_view(Context& c, Text<255>& buf, int32_t) {
   c.st.STYLE = kStyle3D;
 }
 
-}  // namespace k7
+} // namespace k7

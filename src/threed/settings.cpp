@@ -23,7 +23,7 @@ int32_t code_of(const SetValue& s, const WordCode (&words)[N], int32_t otherwise
   return otherwise;
 }
 
-}  // namespace
+} // namespace
 
 void set_wire(Context& c, SetValue& s) {
   int32_t code = 3;
@@ -60,4 +60,4 @@ void set_rotations(Context& c, SetValue& s) {
   c.st.IROTS = s.value.view().starts_with("SHAPE") ? 1 : 0;
 }
 
-}  // namespace k7
+} // namespace k7

@@ -13,4 +13,4 @@ void set_contour(Context& c, SetValue& s);
 void set_3d_contours(Context& c, SetValue& s);
 void set_rotations(Context& c, SetValue& s);
 
-}  // namespace k7
+} // namespace k7

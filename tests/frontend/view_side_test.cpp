@@ -183,6 +183,39 @@ TEST(SideStatements, PlaceTheTwoDimensionalAxesUntilNameResetsThem) {
   expect_side(t.c.st.Y, {"BOTTOM", "", "LEFT", 3, 0, 0}, "NAME");
 }
 
+TEST(K7STMT, OddValuesForEveryOptionAndSideStatementAreReportedNeverFatal) {
+  // Empty, wrong kind, negative, enormous, blank-led and over-long values for
+  // every statement of the group; the run goes on and then still draws.
+  const char* heads[] = {
+      "SET:ERROR_HAT=",  "SET:UP_TITLE=",     "SET:WIRE=",         "SET:KEY=",
+      "SET:TICKS=",      "SET:ASPECT=",       "SET:BACK=",         "SET:PAUSE=",
+      "SET:FONT=",       "SET:ARROW=",        "SET:LINE_WIDTH=",   "SET:CONTOUR=",
+      "SET:ROTATIONS=",  "SET:POLAR_LABELS=", "SET:POLAR_TYPE=",   "SET:3DCONTOURS=",
+      "SET:TICK_LABELS=", "SET:MANTISSA=",    "SET:EXPONENTS=",    "SET:LABEL_LENGTH=",
+      "SET:ERROR_BAR=",  "SET:LABEL_PREFIX=", "SET:LABEL_SUFFIX=", "SET:DELIMITER=",
+      "VIEW:",           "XSIDE:",            "YSIDE:",            "ZSIDE:",
+      "WINDOW:",         "INSET:"};
+  const std::string values[] = {"",    " ",   "abc", "-5",        "-1e30", "1e38",
+                                "3.4e38", "0", ",",  ",,,",       "1,2,3,4,5", " 1,2",
+                                "9999999999", std::string(250, '9'), std::string(250, 'Q')};
+  for (const char* head : heads) {
+    test::TestContext t;
+    K7STMT(t.c, "NAME:");
+    for (const std::string& v : values)
+      K7STMT(t.c, head + v);
+    EXPECT_FALSE(t.c.stopping()) << head;
+    // Whatever was stored, a plot is still drawn and reaches the output.
+    K7STMT(t.c, "STYLE:2");
+    const size_t before = t.output().size();
+    K7STMT(t.c, "XAXIS:0,10");
+    K7STMT(t.c, "YAXIS:0,10");
+    K7STMT(t.c, "TITLE:T");
+    K7STMT(t.c, "KEY:k");
+    K7STMT(t.c, "ARROW:1,1");
+    EXPECT_GT(t.output().size(), before) << head;
+  }
+}
+
 TEST(K7STMT, NoStatementOrSetOptionOfTheWindowViewSideAndSetGroupIsLeftUnbuilt) {
   std::vector<std::string> lines = {"WINDOW:1,1,5,4", "INSET:",  "VIEW:30,30,10",
                                     "XSIDE:TOP",      "YSIDE:RIGHT", "ZSIDE:CENTER"};

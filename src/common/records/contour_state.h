@@ -14,8 +14,8 @@ struct CONTSET {
   int32_t ICONOP = 0;
   // Levels drawn by the last contour or surface plot, read by the contour key.
   int32_t NLEV = 0;
-  float CLFRST = 0.0f;  // first level
-  float CLLAST = 0.0f;  // last level
+  float CLFRST = 0.0f; // first level
+  float CLLAST = 0.0f; // last level
   // Contours on a surface: 0 none, 1 on the bottom plane, 2 on the top plane,
   // 3 each at its own level (SET 3DCONTOURS).
   int32_t I3DCON = 0;
@@ -26,4 +26,4 @@ struct SurfaceSettings {
   int32_t IWIRE = 3;
 };
 
-}  // namespace k7
+} // namespace k7
