@@ -3,6 +3,7 @@
 #pragma once
 
 #include "common/records/axis_settings.h"
+#include "common/records/contour_state.h"
 #include "common/channels.h"
 #include "common/platform.h"
 #include "common/records/data_state.h"
@@ -42,6 +43,8 @@ struct Context {
   const DeviceEntry* device = nullptr;  // the active device's row; set by K7DEV and K7SGRA
   TextState text;   // text angles, glyph store, width table
   AxisSettings axes;  // tick length
+  CONTSET cont;       // contour label mode, last levels, contours on a surface
+  SurfaceSettings surf;  // surface wire setting
 
   // Asks the run to end with this status (the first request wins).
   void request_stop(int status) {

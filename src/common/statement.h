@@ -36,8 +36,10 @@ inline bool is_relative(int32_t variant) { return (variant & kDrawRel) != 0; }
 
 // "ERROR: SET command", "A value is required for:", the statement.
 void set_error_lines(Context& c, std::string_view stmt);
-// Reads the SET value as a real or an integer; on failure writes the SET error
-// lines and leaves the target as it was.
+// Reads the SET value as a real or an integer straight into the target; on
+// failure writes the SET error lines after the reader's messages, and the
+// target holds what the reader left in it (0.0 for a real value of 20 or
+// more characters, its old value otherwise).
 bool set_value_real(Context& c, const SetValue& s, float& value);
 bool set_value_int(Context& c, const SetValue& s, int32_t& value);
 

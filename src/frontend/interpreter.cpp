@@ -72,9 +72,9 @@ constexpr std::array<KeywordEntry, kKeywordCount> kKeywords{{
     {"ZLABEL", stmt_axis_title, kAxisZ},  // 42
     {"ZTICKS", stmt_ticks, kAxisZ},  // 43
     {"ZTYPE", stmt_type, kAxisZ},  // 44
-    {"XSIDE", stmt_not_implemented, kwXSIDE},  // 45
-    {"YSIDE", stmt_not_implemented, kwYSIDE},  // 46
-    {"ZSIDE", stmt_not_implemented, kwZSIDE},  // 47
+    {"XSIDE", stmt_side, kAxisX},  // 45
+    {"YSIDE", stmt_side, kAxisY},  // 46
+    {"ZSIDE", stmt_side, kAxisZ},  // 47
     {"STYLE", stmt_style},  // 48
     {"EXIT", stmt_stop},  // 49
     {"TTICKS", stmt_ticks, kAxisX},  // 50
@@ -83,7 +83,7 @@ constexpr std::array<KeywordEntry, kKeywordCount> kKeywords{{
     {"VERSIO", stmt_version},  // 53
     {"SCAN", stmt_scan},  // 54
     {"HIDE", stmt_hide},  // 55
-    {"VIEW", stmt_not_implemented, kwVIEW},  // 56
+    {"VIEW", stmt_view},  // 56
     {"RAXIS", stmt_axis, kAxisR},  // 57
     {"PAUSE", stmt_pause},  // 58
     {"INSET", stmt_inset},  // 59

@@ -1,6 +1,7 @@
-// The SET statement: option=value, the 25-name option table with its
-// leading-part matching, and the options built so far (DEVICE, PAUSE); every
-// other option reports that it is not built yet.
+// The SET statement: option=value and the 25-name option table with its
+// leading-part matching. The options of the interpreter's own setting PAUSE,
+// DEVICE and BACK are here; every other option's
+// handler lives with the subsystem whose setting it changes.
 #include <array>
 
 #include "axes/axis_statements.h"
@@ -11,6 +12,7 @@
 #include "frontend/statements.h"
 #include "graphics/draw_statements.h"
 #include "text/text_statements.h"
+#include "threed/settings.h"
 
 namespace k7 {
 
@@ -21,30 +23,30 @@ struct SetOption {
   SetOptionHandler handler;
 };
 
-void set_not_implemented(Context& c, SetValue& s);
 void set_device(Context& c, SetValue& s);
+void set_back(Context& c, SetValue& s);
 void set_pause(Context& c, SetValue& s);
 
 // Table order is the option index (1-based); a leading part of a name selects
 // the first option it begins. Building an option is a change of one row.
 constexpr std::array<SetOption, 25> kOptions{{
     {"ERROR_HAT", set_error_hat},  // 1
-    {"UP_TITLE", set_not_implemented},      // 2
-    {"WIRE", set_not_implemented},          // 3
-    {"KEY", set_not_implemented},           // 4
-    {"DEVICE", set_device},                 // 5
+    {"UP_TITLE", set_up_title},  // 2
+    {"WIRE", set_wire},  // 3
+    {"KEY", set_key_length},  // 4
+    {"DEVICE", set_device},  // 5
     {"TICKS", set_tick_length},  // 6
-    {"ASPECT", set_not_implemented},        // 7
-    {"BACK", set_not_implemented},          // 8
-    {"PAUSE", set_pause},                   // 9
+    {"ASPECT", set_aspect},  // 7
+    {"BACK", set_back},  // 8
+    {"PAUSE", set_pause},  // 9
     {"FONT", set_font},  // 10
-    {"ARROW", set_not_implemented},         // 11
+    {"ARROW", set_arrow_head},  // 11
     {"LINE_WIDTH", set_line_width},  // 12
-    {"CONTOUR", set_not_implemented},       // 13
-    {"ROTATIONS", set_not_implemented},     // 14
+    {"CONTOUR", set_contour},  // 13
+    {"ROTATIONS", set_rotations},  // 14
     {"POLAR_LABELS", set_polar_labels},  // 15
     {"POLAR_TYPE", set_polar_type},  // 16
-    {"3DCONTOURS", set_not_implemented},    // 17
+    {"3DCONTOURS", set_3d_contours},  // 17
     {"TICK_LABELS", set_tick_labels},  // 18
     {"MANTISSA", set_mantissa},  // 19
     {"EXPONENTS", set_exponents},  // 20
@@ -52,14 +54,8 @@ constexpr std::array<SetOption, 25> kOptions{{
     {"ERROR_BAR", set_error_bar},  // 22
     {"LABEL_PREFIX", set_label_prefix},  // 23
     {"LABEL_SUFFIX", set_label_suffix},  // 24
-    {"DELIMITER", set_not_implemented},     // 25
+    {"DELIMITER", set_delimiter},  // 25
 }};
-
-void set_not_implemented(Context& c, SetValue& s) {
-  std::string what = "SET ";
-  what += kOptions[static_cast<size_t>(s.option - 1)].name;
-  statement_not_implemented(c, what);
-}
 
 void set_device(Context& c, SetValue& s) {
   K7DEV(c, s.value.view());
@@ -67,6 +63,14 @@ void set_device(Context& c, SetValue& s) {
     K7MSGP(c, "Set device type to: ");
     K7MSG(c, s.value.view());
   }
+}
+
+// The display's background colour. Only a display shows a background; on the
+// other devices the number is read and confirmed and has no effect.
+void set_back(Context& c, SetValue& s) {
+  int32_t colour = 0;
+  if (!set_value_int(c, s, colour)) return;
+  if (c.run.DEBUGF) K7MSGR(c, "SET: Background to ", static_cast<float>(colour));
 }
 
 void set_pause(Context& c, SetValue& s) {

@@ -1,7 +1,8 @@
 // The statements the interpreter carries out itself (NAME, STOP/EXIT, PAUSE,
 // FRAME, POINT, INSERT, DEBUG, VERSIO, STYLE, HIDE, GRID, the type statements,
 // the axis and LOAD/SCAN dispatch, the pen codes of the move and draw
-// statements, SET), and the drawing postponed until data are loaded.
+// statements, SET, VIEW and the side statements), and the drawing postponed
+// until data are loaded.
 #pragma once
 
 #include <cstdint>
@@ -34,6 +35,23 @@ void stmt_load(Context& c, Text<255>& buf, int32_t variant);
 void stmt_scan(Context& c, Text<255>& buf, int32_t variant);
 void stmt_move_draw(Context& c, Text<255>& buf, int32_t move_draw);
 void stmt_set(Context& c, Text<255>& buf, int32_t variant);
+// VIEW: the two view angles and the view distance; the plot style becomes 3.
+void stmt_view(Context& c, Text<255>& buf, int32_t variant);
+// XSIDE, YSIDE, ZSIDE: the place of an axis (an AxisId) by position words or
+// coordinates, with an optional side code.
+void stmt_side(Context& c, Text<255>& buf, int32_t axis);
+
+// The VIEW reader: angles and distance, each read straight into its setting,
+// so that fields read before an error keep their new values.
+void view_statement(Context& c, Text<255>& buf, float& angle1, float& angle2, float& distance);
+// The side statement reader for the axis of the letter X, Y or Z: its origin,
+// its side words and, when the text gives one, the side code (left alone
+// otherwise). The statement text is upper-cased in place.
+void side_statement(Context& c, Text<255>& buf, float& orgx, float& orgy, int32_t& code,
+                    Text<6> (&words)[3], char letter);
+// Puts a position word (TOP, UPPER, BOTTOM, LOWER, CENTER, FRONT, BACK, LEFT,
+// RIGHT, compared whole) into its slot of the side words; 1 when it was one.
+int32_t side_word(std::string_view w, Text<6> (&words)[3], char letter);
 
 // Sets the debug level of the device state.
 void K7DBGL(Context& c, int32_t level);

@@ -362,4 +362,29 @@ void set_line_width(Context& c, SetValue& s) {
   K7LWID(c, w);
 }
 
+void set_key_length(Context& c, SetValue& s) {
+  if (!set_value_real(c, s, c.plot.KEYLEN)) return;
+  if (c.run.DEBUGF) K7MSGR(c, "SET: Key length to ", c.plot.KEYLEN);
+}
+
+void set_arrow_head(Context& c, SetValue& s) {
+  if (!set_value_real(c, s, c.plot.ARROWH)) return;
+  if (c.run.DEBUGF) K7MSGR(c, "SET: arrow head size to: ", c.plot.ARROWH);
+}
+
+void set_aspect(Context& c, SetValue& s) {
+  float a = 0.0f;
+  if (!set_value_real(c, s, a)) return;
+  // A ratio of zero or below would collapse or mirror the plot and leave the
+  // inverse transforms dividing by zero; one that overflows the units per
+  // inch is no more usable.
+  const float ypu = c.dev.XPU * a;
+  if (!(a > 0.0f) || !(ypu > 0.0f) || !std::isfinite(ypu)) {
+    set_error_lines(c, s.stmt.view());
+    return;
+  }
+  if (c.run.DEBUGF) K7MSGR(c, "SET: Aspect ratio to ", a);
+  c.dev.YPU = ypu;
+}
+
 }  // namespace k7

@@ -1,7 +1,7 @@
 // Handlers of the drawing statements (MOVE, DRAW and their relative forms,
 // ARC, CIRCLE, RECTAN, PIE, HATCH, FILL, ARROW, PEN, LTYPE, ORIGIN, SIZE,
-// SCALE), of WINDOW and INSET, and of the LINE_WIDTH
-// option of SET. Each takes the statement buffer (the text after the colon).
+// SCALE), of WINDOW and INSET, and of the LINE_WIDTH, KEY, ARROW and ASPECT
+// options of SET. Each takes the statement buffer (the text after the colon).
 #pragma once
 
 #include <cstdint>
@@ -46,5 +46,12 @@ void stmt_inset(Context& c, Text<255>& arg, int32_t variant);
 void stmt_move_draw_pen(Context& c, std::string_view buf, bool relative, int32_t ipen);
 // SET:LINE_WIDTH=: the width of software-drawn lines, in inches.
 void set_line_width(Context& c, SetValue& s);
+// SET:KEY=: the length of the line sample of a key, in inches.
+void set_key_length(Context& c, SetValue& s);
+// SET:ARROW=: the arrow head size, in inches.
+void set_arrow_head(Context& c, SetValue& s);
+// SET:ASPECT=: Y plotter units per inch become the X ones times the value, so
+// the page is stretched (above 1) or squeezed (below 1) vertically.
+void set_aspect(Context& c, SetValue& s);
 
 }  // namespace k7

@@ -267,4 +267,16 @@ void set_font(Context& c, SetValue& s) {
   }
 }
 
+void set_up_title(Context& c, SetValue& s) {
+  if (!set_value_real(c, s, c.text.UPTITLE)) return;
+  if (c.run.DEBUGF) K7MSGR(c, "SET: Uptitle to ", c.text.UPTITLE);
+}
+
+void K7DELM(Context& c, std::string_view t) { c.files.DELIM = at(t, 1); }
+
+void set_delimiter(Context& c, SetValue& s) {
+  // The value is upper-cased by now, so a letter delimiter is an upper-case one.
+  K7DELM(c, s.value.view());
+}
+
 } // namespace k7

@@ -1,6 +1,6 @@
 // The statements that put text on the page or set text and symbol options:
-// TITLE, TEXT, PRINT, SYMBOL, CSIZE, SPACE and the FONT option of SET. Each takes the
-// statement's argument text.
+// TITLE, TEXT, PRINT, SYMBOL, CSIZE, SPACE and the FONT, UP_TITLE and DELIMITER
+// options of SET. Each statement handler takes the statement's argument text.
 #pragma once
 
 #include <string_view>
@@ -26,5 +26,11 @@ void stmt_csize(Context& c, Text<255>& arg, int32_t variant);
 void stmt_space(Context& c, Text<255>& arg, int32_t variant);
 // SET FONT: P the device's own fonts, B bitmapped fonts, V vector fonts.
 void set_font(Context& c, SetValue& s);
+// SET UP_TITLE: how far above the plot area the title stands, in inches.
+void set_up_title(Context& c, SetValue& s);
+// SET DELIMITER: the character that closes names and numbers in text escapes.
+void set_delimiter(Context& c, SetValue& s);
+// Makes the first character of the text the text delimiter.
+void K7DELM(Context& c, std::string_view t);
 
 } // namespace k7

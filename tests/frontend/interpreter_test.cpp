@@ -152,14 +152,5 @@ TEST(K7TARG, DebugModeShowsTheReplacement) {
   EXPECT_EQ(t.messages(), "Replaced with: b.dat\n");
 }
 
-TEST(K7STMT, AKeywordWithoutItsHandlerYetSaysSoAndChangesNothing) {
-  test::TestContext t;
-  const InterpState before = t.c.st;
-  K7STMT(t.c, "VIEW:30,30,5");
-  EXPECT_EQ(t.messages(), "Warning: statement not implemented yet: VIEW\n");
-  EXPECT_EQ(t.c.st.VANG1, before.VANG1);
-  EXPECT_EQ(t.c.st.VDIST, before.VDIST);
-}
-
 }  // namespace
 }  // namespace k7

@@ -378,5 +378,172 @@ TEST(SET, DeviceOfTheOtherEditionEndsTheRunWithStatusOne) {
   EXPECT_EQ(*t.c.run.stop, 1);
 }
 
+// Each option's setting, read back as a number; a letter setting reads as its code.
+using Getter = float (*)(const Context&);
+
+TEST(SET, EachOptionStoresItsSetting) {
+  const Getter hat = [](const Context& c) { return c.series.ERRHAT; };
+  const Getter uptitle = [](const Context& c) { return c.text.UPTITLE; };
+  const Getter wire = [](const Context& c) { return float(c.surf.IWIRE); };
+  const Getter key = [](const Context& c) { return c.plot.KEYLEN; };
+  const Getter tick = [](const Context& c) { return c.axes.TICLEN; };
+  const Getter arrow = [](const Context& c) { return c.plot.ARROWH; };
+  const Getter contour = [](const Context& c) { return float(c.cont.ICONOP); };
+  const Getter rots = [](const Context& c) { return float(c.st.IROTS); };
+  const Getter pollb = [](const Context& c) { return float(c.st.IPOLLB); };
+  const Getter polty = [](const Context& c) { return float(c.st.IPOLTY); };
+  const Getter con3d = [](const Context& c) { return float(c.cont.I3DCON); };
+  const Getter delim = [](const Context& c) { return float(c.files.DELIM); };
+  // before: a statement that moves the setting away from the value expected.
+  const struct {
+    const char* before;
+    const char* line;
+    Getter get;
+    float want;
+    const char* messages;
+  } cases[] = {
+      {"", "SET:=2", hat, 2.0f, ""},
+      {"", "SET:UP_TITLE=0.75", uptitle, 0.75f, ""},
+      {"", "SET:U=-0.5", uptitle, -0.5f, ""},
+      {"", "SET:WIRE=x", wire, 1.0f, ""},
+      {"", "SET:W=Yes", wire, 2.0f, ""},
+      {"SET:WIRE=X", "SET:WIRE=both", wire, 3.0f, ""},
+      {"SET:WIRE=X", "SET:WIRE=Q", wire, 3.0f, "ERROR: Invalid wire connection style\n"},
+      {"", "SET:K=1.5", key, 1.5f, ""},
+      {"", "SET:KEY = 2", key, 2.0f, ""},
+      {"", "SET:ticks=0.1", tick, 0.1f, ""},
+      {"", "SET:ARROW=0.35", arrow, 0.35f, ""},
+      {"", "SET:CONTOUR=COLORFUL", contour, 1.0f, ""},
+      {"", "SET:C=tags", contour, 2.0f, ""},
+      {"", "SET:CONTOUR=COLOR_TAGS", contour, 3.0f, ""},
+      {"", "SET:CONTOUR=VALUES", contour, 4.0f, ""},
+      {"", "SET:CONTOUR=COLOR_VALUES", contour, 5.0f, ""},
+      {"SET:CONTOUR=TAGS", "SET:CONTOUR=PLAIN", contour, 0.0f, ""},
+      {"", "SET:ROTATIONS=shape", rots, 1.0f, ""},
+      {"SET:ROTATIONS=SHAPE", "SET:R=SHAP", rots, 0.0f, ""},
+      {"", "SET:POLAR_LABELS=degrees", pollb, 2.0f, ""},
+      {"SET:POLAR_LABELS=DE", "SET:PO=PI", pollb, 1.0f, ""},
+      {"", "SET:POLAR_LABELS=RADIANS", pollb, 0.0f, ""},
+      {"", "SET:POLAR_TYPE=OUTSIDE", polty, 1.0f, ""},
+      {"SET:POLAR_TYPE=OUT", "SET:POLAR_T=in", polty, 0.0f, ""},
+      {"", "SET:3D=levels", con3d, 3.0f, ""},
+      {"", "SET:3DCONTOURS=TOP", con3d, 2.0f, ""},
+      {"", "SET:3DCONTOURS=BOTTOM", con3d, 1.0f, ""},
+      {"SET:3D=TOP", "SET:3DCONTOURS=NONE", con3d, 0.0f, ""},
+      {"", "SET:DELIMITER=!", delim, float('!'), ""},
+      {"", "SET:DEL=qx", delim, float('Q'), ""},
+  };
+  for (const auto& k : cases) {
+    test::TestContext t;
+    if (*k.before) K7STMT(t.c, k.before);
+    K7STMT(t.c, k.line);
+    EXPECT_EQ(k.get(t.c), k.want) << k.line;
+    EXPECT_EQ(t.messages(), k.messages) << k.line;
+  }
+}
+
+TEST(SET, DebugModeConfirmsTheOptionsThatSayWhatTheyDid) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"SET:=2", "SET: Error bar hat to               2\n"},
+      {"SET:UP_TITLE=0.5", "SET: Uptitle to             0.5\n"},
+      {"SET:WIRE=Y", "SET: grid option to               2\n"},
+      {"SET:WIRE=Z", "ERROR: Invalid wire connection style\nSET: grid option to               3\n"},
+      {"SET:K=1.5", "SET: Key length to             1.5\n"},
+      {"SET:TICK=0.1", "SET: Tick length to             0.1\n"},
+      {"SET:ASPECT=0.5", "SET: Aspect ratio to             0.5\n"},
+      {"SET:BACK=3", "SET: Background to               3\n"},
+      {"SET:ARROW=0.25", "SET: arrow head size to:            0.25\n"},
+      // The word and character options change their setting silently.
+      {"SET:CONTOUR=TAGS", ""},
+      {"SET:ROTATIONS=SHAPE", ""},
+      {"SET:POLAR_LABELS=PI", ""},
+      {"SET:POLAR_TYPE=IN", ""},
+      {"SET:3DCONTOURS=TOP", ""},
+      {"SET:DELIMITER=~", ""},
+  };
+  for (const auto& [line, messages] : cases) {
+    test::TestContext t;
+    K7STMT(t.c, "NAME:");
+    t.messages();
+    t.c.run.DEBUGF = true;
+    const size_t before = t.messages().size();
+    K7STMT(t.c, line);
+    EXPECT_EQ(t.messages().substr(before), messages) << line;
+  }
+}
+
+TEST(SET, AValueThatDoesNotReadWritesTheSetErrorLines) {
+  const Getter uptitle = [](const Context& c) { return c.text.UPTITLE; };
+  const Getter key = [](const Context& c) { return c.plot.KEYLEN; };
+  const Getter arrow = [](const Context& c) { return c.plot.ARROWH; };
+  const Getter ypu = [](const Context& c) { return c.dev.YPU; };
+  // Sizes are read straight into their setting, which keeps what the reader
+  // left in it: 0.0 for a value too long to read, the old value otherwise.
+  const struct {
+    const char* name;
+    Getter get;
+    bool in_place;
+  } options[] = {{"UP_TITLE", uptitle, true},
+                 {"KEY", key, true},
+                 {"ARROW", arrow, true},
+                 {"ASPECT", ypu, false},
+                 {"BACK", ypu, false}};
+  const std::string values[] = {"abc", "1.5x", "1e99", "1,5", "12345678901234567890",
+                                std::string(240, '7')};
+  for (const auto& o : options) {
+    for (const std::string& value : values) {
+      test::TestContext t;
+      K7STMT(t.c, "NAME:");
+      const float was = o.get(t.c);
+      const size_t before = t.messages().size();
+      const std::string line = std::string("SET:") + o.name + "=" + value;
+      K7STMT(t.c, line);
+      const bool too_long = value.size() >= 20;
+      EXPECT_EQ(o.get(t.c), o.in_place && too_long ? 0.0f : was) << line;
+      const std::string m = t.messages().substr(before);
+      const std::string stmt = upper(line.substr(4));
+      EXPECT_TRUE(m.ends_with("ERROR: SET command\nA value is required for:\n" + stmt + "\n"))
+          << line << "\n" << m;
+    }
+  }
+}
+
+TEST(SET, AspectStretchesTheYUnitsUntilThePageStartSetsThemBack) {
+  test::TestContext t;
+  K7STMT(t.c, "NAME:");
+  const float xpu = t.c.dev.XPU, ypu = t.c.dev.YPU;
+  K7STMT(t.c, "SET:ASPECT=0.5");
+  EXPECT_EQ(t.c.dev.YPU, xpu * 0.5f);
+  // Ratios that would collapse, mirror or overflow the Y axis change nothing.
+  for (const char* bad : {"SET:ASPECT=0", "SET:ASPECT=-1", "SET:A=1E37", "SET:A=1E-46"}) {
+    const size_t before = t.messages().size();
+    K7STMT(t.c, bad);
+    EXPECT_EQ(t.c.dev.YPU, xpu * 0.5f) << bad;
+    EXPECT_NE(t.messages().find("ERROR: SET command\n", before), std::string::npos) << bad;
+  }
+  K7STMT(t.c, "NAME:");
+  EXPECT_EQ(t.c.dev.YPU, ypu);
+}
+
+TEST(SET, SettingsOfTheWholeRunOutliveNameExceptTheRotations) {
+  test::TestContext t;
+  K7STMT(t.c, "NAME:");
+  for (const char* line : {"SET:KEY=2", "SET:ARROW=0.5", "SET:UP_TITLE=1", "SET:WIRE=X",
+                           "SET:CONTOUR=TAGS", "SET:3DCONTOURS=TOP", "SET:POLAR_LABELS=DE",
+                           "SET:POLAR_TYPE=OUT", "SET:DELIMITER=!", "SET:ROTATIONS=SHAPE"})
+    K7STMT(t.c, line);
+  K7STMT(t.c, "NAME:");
+  EXPECT_EQ(t.c.plot.KEYLEN, 2.0f);
+  EXPECT_EQ(t.c.plot.ARROWH, 0.5f);
+  EXPECT_EQ(t.c.text.UPTITLE, 1.0f);
+  EXPECT_EQ(t.c.surf.IWIRE, 1);
+  EXPECT_EQ(t.c.cont.ICONOP, 2);
+  EXPECT_EQ(t.c.cont.I3DCON, 2);
+  EXPECT_EQ(t.c.st.IPOLLB, 2);
+  EXPECT_EQ(t.c.st.IPOLTY, 1);
+  EXPECT_EQ(t.c.files.DELIM, '!');
+  EXPECT_EQ(t.c.st.IROTS, 0);
+}
+
 }  // namespace
 }  // namespace k7

@@ -335,6 +335,55 @@ TEST(TITLE, CentredAboveThePlotAndRaisedForSubscripts) {
   EXPECT_EQ(got[0], (Label{'A', 3302 - 113, 4826 + 107})); // half a cell height up
 }
 
+TEST(TITLE, UpTitleSetsTheHeightAboveThePlot) {
+  HpglText t;
+  t.c.dev.IXCUR = t.c.dev.IYCUR = 0;
+  K7STMT(t.c, "SET:UP_TITLE=1");
+  t.fresh();
+  K7STMT(t.c, "TITLE:AB");
+  // 4.5 inches of Y axis and 1 inch above it: 5.5 inches = 5588 units.
+  const std::vector<Label> got = labels(t.fresh());
+  ASSERT_EQ(got.size(), 2u);
+  EXPECT_EQ(got[0], (Label{'A', 3302 - 113, 5588}));
+}
+
+TEST(SetDelimiter, TheNewDelimiterClosesNamedSymbols) {
+  HpglText t;
+  K7STMT(t.c, "PRINT:\\\"alpha\"");
+  const std::string with_quote = t.fresh();
+  K7STMT(t.c, "SET:DELIMITER=!");
+  t.c.dev.IXCUR = 1000;
+  K7STMT(t.c, "PRINT:\\!alpha!");
+  EXPECT_EQ(t.fresh(), with_quote);
+  EXPECT_EQ(t.messages(), "");
+  // The double quote is an ordinary character now: the escape is unknown and
+  // the backslash is drawn as it stands.
+  t.c.dev.IXCUR = 1000;
+  K7STMT(t.c, "PRINT:\\\"alpha\"");
+  EXPECT_NE(t.fresh(), with_quote);
+  EXPECT_EQ(t.messages(), "WARNING: Unknown escape sequence\nCurrent string:\n\\\"alpha\"\n");
+}
+
+TEST(SetDelimiter, AnyDelimiterKeepsTheScannerInBounds) {
+  // Whatever character closes the escapes, even one that opens them, drawing
+  // and measuring end within the text.
+  const std::string texts[] = {"\\Xalpha", "a\\fXHelvetica", "\\SX2", "\\HX", "\\X",
+                               "\\\\X\\#X\\+\\-\\|", "XXX\\", "\\fX"};
+  for (int ch = 33; ch < 127; ++ch) {
+    HpglText t;
+    K7STMT(t.c, std::string("SET:DELIMITER=") + static_cast<char>(ch));
+    for (std::string s : texts) {
+      for (char& x : s)
+        if (x == 'X') x = t.c.files.DELIM;
+      K7TEXT(t.c, s, static_cast<int32_t>(s.size()), 0.0f);
+      int32_t nctrl = 0;
+      float nup = 0, ndown = 0, w = 0;
+      K7TWID(t.c, s, static_cast<int32_t>(s.size()), nctrl, nup, ndown, w);
+      EXPECT_EQ(t.c.plot.CSIZE, 1.0f) << static_cast<char>(ch) << " " << s;
+    }
+  }
+}
+
 TEST(TITLE, ZeroWidthTitleIsReported) {
   HpglText t;
   K7STMT(t.c, "TITLE:\\fB");
