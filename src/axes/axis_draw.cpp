@@ -110,8 +110,8 @@ void K7ALIN(Context& c, float ox, float oy, std::string_view title, int32_t ntit
       K7PLTR(c, 0.0f, (ca >= 0.0f ? -s : s) * len, ipen);
   };
 
-  K7PLOT(c, ox + length * ca, oy + length * sa, 3);
-  K7PLOT(c, ox, oy, 2);
+  K7PLOT(c, ox + length * ca, oy + length * sa, kPenMove);
+  K7PLOT(c, ox, oy, kPenDraw);
   const float saved_angle = c.plot.TANGLE;
   K7TEXT(c, " ", 0, angle);
 
@@ -138,7 +138,7 @@ void K7ALIN(Context& c, float ox, float oy, std::string_view title, int32_t ntit
     for (int64_t k = 0; k < r.count; ++k) {
       float x = 0.0f, y = 0.0f;
       point(r.value(k), x, y);
-      K7PLOT(c, x, y, 3);
+      K7PLOT(c, x, y, kPenMove);
       tick(t / 2.0f, 2);
       K7PENU(c);
     }
@@ -155,10 +155,10 @@ void K7ALIN(Context& c, float ox, float oy, std::string_view title, int32_t ntit
       const double v = r.value(k);
       float x = 0.0f, y = 0.0f;
       point(v, x, y);
-      K7PLOT(c, x, y, 3);
+      K7PLOT(c, x, y, kPenMove);
       tick(t, 2);
       K7PENU(c);
-      if (t < 0.0f) K7PLOT(c, x, y, 3);
+      if (t < 0.0f) K7PLOT(c, x, y, kPenMove);
 
       int32_t n = 0;
       K7TICK(c, static_cast<float>(v), text, n);
@@ -197,8 +197,8 @@ void K7ALIN(Context& c, float ox, float oy, std::string_view title, int32_t ntit
 
   // Title: from the axis midpoint, outward past the ticks when they point to
   // the label side.
-  K7PLOT(c, ox + length * ca, oy + length * sa, 3);
-  K7PLTR(c, -length / 2.0f * ca, -length / 2.0f * sa, 3);
+  K7PLOT(c, ox + length * ca, oy + length * sa, kPenMove);
+  K7PLTR(c, -length / 2.0f * ca, -length / 2.0f * sa, kPenMove);
   if (t > 0.0f) {
     tick(t, 3);
     if (level && !steep) char_offset(c, 0.0f, 0.0f, ca >= 0.0f ? -2.0f : 2.0f);

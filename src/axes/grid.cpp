@@ -62,8 +62,8 @@ void K7GRID(Context& c, float ox, float oy, const GridAxis& a, float oangle, flo
   auto line = [&](double v) {
     const float p = static_cast<float>((v - mn) / a.scale);
     K7PENU(c);
-    K7PLOT(c, ox + p * ca, oy + p * sa, 3);
-    K7PLTR(c, olength * c2, olength * d2, 2);
+    K7PLOT(c, ox + p * ca, oy + p * sa, kPenMove);
+    K7PLTR(c, olength * c2, olength * d2, kPenDraw);
   };
   auto run_lines = [&](const TickRun& r) {
     for (int64_t k = 0; k < r.count; ++k)
@@ -138,26 +138,26 @@ void K7PLIN(Context& c, float xc, float yc, float r, float a0, float a1, float s
   int64_t k = n;
   for (int64_t j = 0; j < static_cast<int64_t>(rings); ++j) {
     const float ring = static_cast<float>(static_cast<double>(j + 1) * delta);
-    K7PLOT(c, xc, yc, 3);
+    K7PLOT(c, xc, yc, kPenMove);
     if (ring <= r + 1.0e-4f * static_cast<float>(delta)) K7ARCC(c, th0, ring, turns, 3);
-    K7PLOT(c, xc, yc, 3);
+    K7PLOT(c, xc, yc, kPenMove);
     // Spokes from this ring out to the radius, one step past the end angle.
     const double s = 2.0 * kPiD / static_cast<double>(k);
     const double last = (static_cast<double>(th1) + s) / s + 1.0e-4;
     for (int64_t i = 1; static_cast<double>(i) <= last; ++i) {
       const float th = static_cast<float>(static_cast<double>(i) * s);
       const float cs = std::cos(th), sn = std::sin(th);
-      K7SEG(c, inner * cs, inner * sn, r * cs, r * sn, 2);
+      K7SEG(c, inner * cs, inner * sn, r * cs, r * sn, kPenDraw);
     }
     K7PENU(c);
     inner = ring;
     k = std::min(2 * k, kMaxSpokes);
   }
-  if (rings == 0.0) K7PLOT(c, xc, yc, 3);
+  if (rings == 0.0) K7PLOT(c, xc, yc, kPenMove);
   if (ilab == 0) return;
 
   // The rim, then the labels of the quarter directions the range covers.
-  K7PLOT(c, xc, yc, 3);
+  K7PLOT(c, xc, yc, kPenMove);
   K7ARCC(c, th0, r, turns, 3);
   if (ityp == 1) K7TEXT(c, " ", 0, 0.0f);
   const float t = ticlen;
@@ -184,9 +184,9 @@ void K7PLIN(Context& c, float xc, float yc, float r, float a0, float a1, float s
     if (!(a0 <= Q.deg && a1 >= Q.deg + 90.0f)) continue;
     const float th = Q.deg * kPi / 180.0f;
     const float ux = snap(std::cos(th)), uy = snap(std::sin(th));
-    K7PLOT(c, xc + r * ux, yc + r * uy, 3);
-    K7PLTR(c, t * ux, t * uy, 2);
-    K7PLOT(c, xc + (r + d) * ux, yc + (r + d) * uy, 3);
+    K7PLOT(c, xc + r * ux, yc + r * uy, kPenMove);
+    K7PLTR(c, t * ux, t * uy, kPenDraw);
+    K7PLOT(c, xc + (r + d) * ux, yc + (r + d) * uy, kPenMove);
     K7PENU(c);
     std::string text;
     if (ilab == 2)

@@ -73,9 +73,9 @@ void draw_title(Context& c, const AxisFrame& g, float ox, float oy, float length
                 float ticlen, std::string_view title, int32_t ntitle, float widest,
                 float label_angle) {
   K7PENU(c);
-  K7PLOT(c, ox + length * g.ca, oy + length * g.sa, 3);
-  if (ticlen > 0.0f) K7PLTR(c, ticlen * g.c2, ticlen * g.d2, 3);
-  K7PLTR(c, -length / 2.0f * g.ca, -length / 2.0f * g.sa, 3);
+  K7PLOT(c, ox + length * g.ca, oy + length * g.sa, kPenMove);
+  if (ticlen > 0.0f) K7PLTR(c, ticlen * g.c2, ticlen * g.d2, kPenMove);
+  K7PLTR(c, -length / 2.0f * g.ca, -length / 2.0f * g.sa, kPenMove);
   place_axis_title(c, title, ntitle, angle, g.s, g.across, widest, label_angle);
 }
 
@@ -192,8 +192,8 @@ void K7ALOG(Context& c, float ox, float oy, std::string_view title, int32_t ntit
 
   const AxisFrame g(side, angle);
   const bool plain = c.dev.NFMT[kFmtKind] == 0;
-  K7PLOT(c, ox + length * g.ca, oy + length * g.sa, 3);
-  K7PLOT(c, ox, oy, 2);
+  K7PLOT(c, ox + length * g.ca, oy + length * g.sa, kPenMove);
+  K7PLOT(c, ox, oy, kPenDraw);
   const float saved_angle = c.plot.TANGLE;
   K7TEXT(c, " ", 0, angle);
   const float label_angle = g.across ? angle - 90.0f : angle;
@@ -207,14 +207,14 @@ void K7ALOG(Context& c, float ox, float oy, std::string_view title, int32_t ntit
   while (run.next(tk)) {
     const float p = static_cast<float>((tk.L - mn) / scale);
     const float x = ox + p * g.ca, y = oy + p * g.sa;
-    K7PLOT(c, x, y, 3);
-    K7PLTR(c, t / 2.0f * g.c2, t / 2.0f * g.d2, 2);
+    K7PLOT(c, x, y, kPenMove);
+    K7PLTR(c, t / 2.0f * g.c2, t / 2.0f * g.d2, kPenDraw);
     const double nf = nl * tk.f;
     const bool labelled = nl > 0 && (std::fabs(nf - std::trunc(nf + tol / 2.0)) <= tol || tk.power);
     if (!labelled) continue;
     const std::string text = log_label(c, tk, nt, plain);
-    K7PLTR(c, t / 2.0f * g.c2, t / 2.0f * g.d2, 2);
-    if (t < 0.0f) K7PLOT(c, x, y, 3);
+    K7PLTR(c, t / 2.0f * g.c2, t / 2.0f * g.d2, kPenDraw);
+    if (t < 0.0f) K7PLOT(c, x, y, kPenMove);
     K7PENU(c);
     draw_label(c, g, text, label_angle, widest);
   }
@@ -274,8 +274,8 @@ void K7ARAD(Context& c, float ox, float oy, std::string_view title, int32_t ntit
   n = std::max(n, 1);
   m = std::max(m, 1);
   const AxisFrame g(side, angle);
-  K7PLOT(c, ox + length * g.ca, oy + length * g.sa, 3);
-  K7PLOT(c, ox, oy, 2);
+  K7PLOT(c, ox + length * g.ca, oy + length * g.sa, kPenMove);
+  K7PLOT(c, ox, oy, kPenDraw);
   const float saved_angle = c.plot.TANGLE;
   K7TEXT(c, " ", 0, angle);
   const float label_angle = g.across ? angle - 90.0f : angle;
@@ -297,8 +297,8 @@ void K7ARAD(Context& c, float ox, float oy, std::string_view title, int32_t ntit
     for (int64_t k = 0; k < minor.count; ++k) {
       float x = 0.0f, y = 0.0f;
       point(minor.value(k), x, y);
-      K7PLOT(c, x, y, 3);
-      K7PLTR(c, t / 2.0f * g.c2, t / 2.0f * g.d2, 2);
+      K7PLOT(c, x, y, kPenMove);
+      K7PLTR(c, t / 2.0f * g.c2, t / 2.0f * g.d2, kPenDraw);
     }
     if (minor.capped) warn_too_many_ticks(c, axis);
     const TickRun major = tick_run(t0, lr, mn, mx);
@@ -306,9 +306,9 @@ void K7ARAD(Context& c, float ox, float oy, std::string_view title, int32_t ntit
       const double u = major.value(k);
       float x = 0.0f, y = 0.0f;
       point(u, x, y);
-      K7PLOT(c, x, y, 3);
-      K7PLTR(c, t * g.c2, t * g.d2, 2);
-      if (t < 0.0f) K7PLOT(c, x, y, 3);
+      K7PLOT(c, x, y, kPenMove);
+      K7PLTR(c, t * g.c2, t * g.d2, kPenDraw);
+      if (t < 0.0f) K7PLOT(c, x, y, kPenMove);
       K7PENU(c);
       draw_label(c, g, radian_label(c, u, m), label_angle, widest);
     }

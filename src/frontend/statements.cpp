@@ -88,7 +88,7 @@ void K7DBGL(Context& c, int32_t level) { c.dev.IDEBUG = level; }
 
 void stmt_name(Context& c, Text<255>&, int32_t) {
   K7INIT(c, 0);
-  K7PLOT(c, 2.0f, 1.5f, -3);
+  K7PLOT(c, 2.0f, 1.5f, -kPenMove);
   c.st.reset_for_name();
   c.text.CHSIZE = 1.0f;  // a new plot starts at the default character size
 }
@@ -112,11 +112,11 @@ void draw_frame(Context& c) {
   }
   debug_msg(c, "Frame the 2-d axis system.");
   const float xl = c.st.XLEN, yl = c.st.YLEN;
-  K7PLOT(c, xl, 0.0f, 3);
-  K7PLOT(c, xl, yl, 2);
-  K7PLOT(c, 0.0f, yl, 2);
-  K7PLOT(c, 0.0f, 0.0f, 2);
-  K7PLOT(c, xl, 0.0f, 2);
+  K7PLOT(c, xl, 0.0f, kPenMove);
+  K7PLOT(c, xl, yl, kPenDraw);
+  K7PLOT(c, 0.0f, yl, kPenDraw);
+  K7PLOT(c, 0.0f, 0.0f, kPenDraw);
+  K7PLOT(c, xl, 0.0f, kPenDraw);
 }
 
 void stmt_frame(Context& c, Text<255>&, int32_t) {
