@@ -300,19 +300,18 @@ void set_tick_length(Context& c, SetValue& s) {
 
 void set_tick_labels(Context& c, SetValue& s) {
   const std::string_view value = s.value.view();
-  auto begins = [&](std::string_view w) { return value.substr(0, w.size()) == w; };
   int32_t& kind = c.dev.NFMT[kFmtKind];
-  if (begins("FIXED")) {
+  if (value.starts_with("FIXED")) {
     kind = 1;
-  } else if (begins("COMMA")) {
+  } else if (value.starts_with("COMMA")) {
     kind = 2;
-  } else if (begins("YEAR")) {
+  } else if (value.starts_with("YEAR")) {
     kind = 3;
-  } else if (begins("MONTH")) {
+  } else if (value.starts_with("MONTH")) {
     kind = 4;
-  } else if (begins("DAY")) {
+  } else if (value.starts_with("DAY")) {
     kind = 5;
-  } else if (begins("DOLLAR")) {
+  } else if (value.starts_with("DOLLAR")) {
     c.files.PREFIX = "$";
     kind = 2;
   } else {

@@ -197,7 +197,7 @@ bool read_real(Context& c, std::string_view field, float& value) {
   if (n > 19) {
     // A long field with blanks around a short number still reads.
     std::string_view f = field;
-    while (!f.empty() && f.front() == ' ') f.remove_prefix(1);
+    f = left_trimmed(f);
     f = trimmed(f);
     K7GF(c, f, static_cast<int32_t>(f.size()), st, value);
     return st == 0;
@@ -210,7 +210,7 @@ bool read_int(Context& c, std::string_view field, int32_t& value) {
   int32_t st = 0;
   std::string_view f = field;
   if (f.size() > 9) {
-    while (!f.empty() && f.front() == ' ') f.remove_prefix(1);
+    f = left_trimmed(f);
     f = trimmed(f);
   }
   K7RINT(c, f, static_cast<int32_t>(f.size()), st, value);

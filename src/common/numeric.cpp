@@ -56,11 +56,11 @@ Field fmt_fix(double v, int w, int d) {
   if (n < 0 || n >= static_cast<int>(sizeof buf))
     return {std::string(static_cast<size_t>(w > 0 ? w : 1), '*'), true};
   std::string s(buf);
-  if (s == "-0" || (s.rfind("-0.", 0) == 0 && s.find_first_not_of("0.", 1) == std::string::npos))
+  if (s == "-0" || (s.starts_with("-0.") && s.find_first_not_of("0.", 1) == std::string::npos))
     s.erase(0, 1);  // no negative zero in a field
   if (w > 0 && static_cast<int>(s.size()) == w + 1) {
-    if (s.rfind("0.", 0) == 0) s.erase(0, 1);
-    else if (s.rfind("-0.", 0) == 0) s.erase(1, 1);
+    if (s.starts_with("0.")) s.erase(0, 1);
+    else if (s.starts_with("-0.")) s.erase(1, 1);
   }
   return fit(std::move(s), w);
 }

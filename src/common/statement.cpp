@@ -71,7 +71,7 @@ bool three_values(Context& c, std::string_view a, float& x, float& y, float& z) 
 
 bool read_integer(Context& c, std::string_view f, int32_t& v) {
   f = trimmed(f);
-  while (!f.empty() && f.front() == ' ') f.remove_prefix(1);
+  f = left_trimmed(f);
   int32_t st = 0;
   K7RINT(c, f, static_cast<int32_t>(f.size()), st, v);
   return st == 0;

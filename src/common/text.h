@@ -35,6 +35,9 @@ inline std::string_view left_trimmed(std::string_view t) {
   return p == std::string_view::npos ? std::string_view{} : t.substr(p);
 }
 
+// The text without its blanks on either side (and its trailing NULs).
+inline std::string_view trimmed_both(std::string_view t) { return left_trimmed(trimmed(t)); }
+
 // 1-based substring i..j (inclusive), clamped to the text; empty when j < i.
 std::string_view sub(std::string_view s, int64_t i, int64_t j);
 

@@ -16,8 +16,8 @@ namespace k7 {
 
 std::string filter_definition_name(std::string_view s) {
   std::string u = upper(s.substr(0, std::min<size_t>(s.size(), 5)));
-  if (u.rfind("K7PM", 0) == 0 || u.rfind("PM", 0) == 0) return "pm.k7";
-  if (u.rfind("K7API", 0) == 0 || u.rfind("API", 0) == 0) return "api.k7";
+  if (u.starts_with("K7PM") || u.starts_with("PM")) return "pm.k7";
+  if (u.starts_with("K7API") || u.starts_with("API")) return "api.k7";
   return "spawn.k7";
 }
 

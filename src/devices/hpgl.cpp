@@ -28,14 +28,8 @@ void send(Context& c, std::string cmd) {
 void device_point(const Context& c, int32_t x, int32_t y, int32_t& dx, int32_t& dy) {
   int32_t rx = 0, ry = 0;
   K7ROTP(c, x, y, rx, ry);
-  auto add = [](int32_t a, int32_t b) {
-    int64_t s = static_cast<int64_t>(a) + b;
-    if (s > INT32_MAX) return INT32_MAX;
-    if (s < INT32_MIN) return INT32_MIN;
-    return static_cast<int32_t>(s);
-  };
-  dx = add(rx, c.dev.IOFFX);
-  dy = add(ry, c.dev.IOFFY);
+  dx = sat_add(rx, c.dev.IOFFX);
+  dy = sat_add(ry, c.dev.IOFFY);
 }
 
 // "PU" or "PD" with two integers of 6 columns; false when one does not fit.
@@ -106,8 +100,8 @@ void hpgl_line_type(Context& c) {
   if (ok) {
     const float p = c.dev.PATLEN / 0.4851f * 4.0f;
     Field fp = fmt_fix(p, 8, 3);
-    const bool filter_pm_api = c.files.SETFIL.str().rfind("k7pm", 0) == 0 ||
-                               c.files.SETFIL.str().rfind("k7api", 0) == 0;
+    const bool filter_pm_api = c.files.SETFIL.str().starts_with("k7pm") ||
+                               c.files.SETFIL.str().starts_with("k7api");
     Field fn;
     if (filter_pm_api && c.dev.LTYPE == 1) {
       c.dev.LTYPE = -1;

@@ -119,19 +119,15 @@ std::string safe_font_name(std::string_view name) {
   return ok ? std::string(t) : std::string("Helvetica");
 }
 
-bool starts_with(std::string_view s, std::string_view p) {
-  return s.substr(0, p.size()) == p;
-}
-
 // Selects a font in the file and resets the size factor the text procedure
 // scales from. Text fonts get the size that matches 10.5-point Helvetica;
 // symbol fonts are always set at 10.5 points.
 void write_font(Context& c, std::string_view font, bool text_font) {
   const std::string name = safe_font_name(font);
   const char* size = "105";
-  if (text_font && starts_with(name, "Courier"))
+  if (text_font && name.starts_with("Courier"))
     size = "136";
-  else if (text_font && starts_with(name, "Times"))
+  else if (text_font && name.starts_with("Times"))
     size = "114";
   const std::string cmd = "/" + name + " findfont " + size + " scalefont setfont";
   out(c, cmd);

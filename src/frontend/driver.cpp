@@ -26,12 +26,6 @@ bool is_option_letter(char ch) {
 
 std::string cut(std::string_view s, size_t n) { return std::string(s.substr(0, std::min(s.size(), n))); }
 
-std::string trim_both(std::string_view s) {
-  s = trimmed(s);
-  while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
-  return std::string(s);
-}
-
 void write_stdout(Context& c, std::string_view text) {
   std::FILE* out = c.io.file(kUnitStdout);
   if (out) std::fwrite(text.data(), 1, text.size(), out);
@@ -189,7 +183,7 @@ void first_line_rules(Context& c) {
   for (size_t k = 0; k < 4 && k < line.size(); ++k) K7UPC(line[k]);
   if (sub(line, 1, 5) == "NAME:") {
     if (K7LEN(line) > 5 && !c.run.output_given) {
-      const std::string name = trim_both(sub(line, 6, K7LEN(line)));
+      const std::string name = std::string(trimmed_both(sub(line, 6, K7LEN(line))));
       if (!c.io.open(kUnitOutputFile, name, OpenMode::CreateNew))
         return fatal_open(c, " Could not open output file:", name);
       K7OUTU(c, kUnitOutputFile);

@@ -50,8 +50,7 @@ void apply_setting(Context& c, const std::string& line) {
   if (head == "NAME:" || head == "name:") {
     if (K7LEN(line) > 5) {
       K7MSG(c, "Opening output file.");
-      std::string_view name = trimmed(sub(line, 6, K7LEN(line)));
-      while (!name.empty() && name.front() == ' ') name.remove_prefix(1);
+      const std::string_view name = trimmed_both(sub(line, 6, K7LEN(line)));
       if (c.io.open(kUnitOutputFile, std::string(name), OpenMode::CreateNew)) {
         K7OUTU(c, kUnitOutputFile);
       } else {

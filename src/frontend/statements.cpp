@@ -27,13 +27,6 @@ namespace k7 {
 
 namespace {
 
-// Blank-trimmed on both sides: file names taken from statement text.
-std::string_view trim_both(std::string_view s) {
-  s = trimmed(s);
-  while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
-  return s;
-}
-
 // Opens a debug output file (created or emptied) and makes it the message unit.
 // On failure the message unit and whatever it held stay as they were.
 bool open_debug_file(Context& c, const std::string& path) {
@@ -160,7 +153,7 @@ void stmt_debug(Context& c, Text<255>& buf, int32_t) {
   } else if (w[0] >= '1' && w[0] <= '3') {
     level = w[0] - '0';
   } else {
-    if (!open_debug_file(c, std::string(trim_both(buf.view()))))
+    if (!open_debug_file(c, std::string(trimmed_both(buf.view()))))
       K7MSG(c, " Could not open error output file.");
   }
   c.run.DEBUGF = true;

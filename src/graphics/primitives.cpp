@@ -28,13 +28,6 @@ void set_pen_state(Context& c, bool draws) {
   else if (c.plot.IPENUP == 0 && !draws) c.plot.IPENUP = 1;
 }
 
-int32_t add_sat(int32_t a, int32_t b) {
-  int64_t s = static_cast<int64_t>(a) + b;
-  if (s > INT32_MAX) return INT32_MAX;
-  if (s < INT32_MIN) return INT32_MIN;
-  return static_cast<int32_t>(s);
-}
-
 // Ends a motion at (ix, iy): draws from the current point when asked, then
 // makes the point current and the start of the text line.
 void finish_motion(Context& c, int32_t ix, int32_t iy, bool draws) {
@@ -76,8 +69,8 @@ void K7PLTR(Context& c, float dx, float dy, int32_t ipen) {
     dx = dx / c.plot.XSCALE;
     dy = dy / c.plot.YSCALE;
   }
-  const int32_t ix = add_sat(to_i32(c.dev.XPU * c.plot.SCALE * dx), c.dev.IXCUR);
-  const int32_t iy = add_sat(to_i32(c.dev.YPU * c.plot.SCALE * dy), c.dev.IYCUR);
+  const int32_t ix = sat_add(to_i32(c.dev.XPU * c.plot.SCALE * dx), c.dev.IXCUR);
+  const int32_t iy = sat_add(to_i32(c.dev.YPU * c.plot.SCALE * dy), c.dev.IYCUR);
   finish_motion(c, ix, iy, draws);
 }
 
@@ -127,10 +120,10 @@ void K7SEG(Context& c, float dx1, float dy1, float dx2, float dy2, int32_t ipen)
     dy2 /= c.plot.YSCALE;
   }
   const float xs = c.dev.XPU * c.plot.SCALE, ys = c.dev.YPU * c.plot.SCALE;
-  const int32_t ix1 = add_sat(to_i32(dx1 * xs), c.dev.IXCUR);
-  const int32_t iy1 = add_sat(to_i32(dy1 * ys), c.dev.IYCUR);
-  const int32_t ix2 = add_sat(to_i32(dx2 * xs), c.dev.IXCUR);
-  const int32_t iy2 = add_sat(to_i32(dy2 * ys), c.dev.IYCUR);
+  const int32_t ix1 = sat_add(to_i32(dx1 * xs), c.dev.IXCUR);
+  const int32_t iy1 = sat_add(to_i32(dy1 * ys), c.dev.IYCUR);
+  const int32_t ix2 = sat_add(to_i32(dx2 * xs), c.dev.IXCUR);
+  const int32_t iy2 = sat_add(to_i32(dy2 * ys), c.dev.IYCUR);
   K7GL(c, ix1, iy1, ix2, iy2);
 }
 
