@@ -20,7 +20,7 @@ DEPS := /usr/bin/cmake:cmake /usr/bin/g++:g++ /usr/bin/ninja:ninja-build \
         /usr/bin/gs:ghostscript /usr/bin/hp2xx:hp2xx /usr/bin/tek2plot:plotutils \
         /usr/bin/gnuplot:gnuplot-nox /usr/bin/time:time
 
-.PHONY: all build demo test deps unit san asan fuzz bench format-check clean
+.PHONY: all build demo test deps unit san asan fuzz bench format format-check clean
 
 all: build
 
@@ -76,12 +76,16 @@ test: deps
 # leading comment says "Generated".
 CLANG_FORMAT ?= clang-format
 FORMAT_SKIP := src/text/linedraw_data.h src/text/symbol_strokes.h
-format-check:
-	@files=$$(find src tests bench \( -name '*.cpp' -o -name '*.h' \) | sort | while read -r f; do \
+FORMAT_FILES = $$(find src tests bench \( -name '*.cpp' -o -name '*.h' \) | sort | while read -r f; do \
 	  case " $(FORMAT_SKIP) " in *" $$f "*) continue;; esac; \
 	  awk '!/^\/\//{exit} /^\/\/ *[Gg]enerated/{g=1; exit} END{exit !g}' "$$f" && continue; \
-	  echo "$$f"; done); \
+	  echo "$$f"; done)
+format-check:
+	@files=$(FORMAT_FILES); \
 	$(CLANG_FORMAT) --dry-run --Werror $$files && echo "format-check: $$(echo $$files | wc -w) files clean"
+
+format:
+	@files=$(FORMAT_FILES); $(CLANG_FORMAT) -i $$files
 
 bench: build
 	sh bench/run.sh
