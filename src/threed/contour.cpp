@@ -351,7 +351,9 @@ void stmt_key_contour(Context& c, Text<255>& arg, int32_t variant) {
     K7TEXT(c, t, static_cast<int32_t>(t.size()), 0.0f);
     v += step;
     K7CMOV(c, 0.0f, 0.0f);
-    if (colours && !numbers) K7PLTR(c, -1.0f, 0.0f, kPenMove);
+    // The sample moved the start of the text line: back to the sample column
+    // by the sample's own length, so that any key length keeps the column.
+    if (colours && !numbers) K7PLTR(c, -c.plot.KEYLEN, 0.0f, kPenMove);
   }
   if (colours || gray_devices) K7SETP(c, c.st.PENCOL);
 }
