@@ -103,14 +103,15 @@ bool setup_grid(Context& c, GridCoords coords, bool fill_z) {
     for (int32_t j = std::max(have_y, 1); j < ny; ++j)
       g.YC[j] = g.YC[j - 1];
   }
-  if (fill_z && n < nodes) K7MSG(c, "Warning: Fewer points than grid nodes; cells without data are left out.");
+  if (fill_z && n < nodes)
+    K7MSG(c, "Warning: Fewer points than grid nodes; cells without data are left out.");
   return true;
 }
 
 void K7CLEV(Context& c, float zsmalz, float zbigz, float fvscz, float dvscz,
             std::span<float> clevel, std::span<int32_t> icol, int32_t& nlev, int32_t maxlev) {
-  maxlev = std::clamp(maxlev, int32_t{0},
-                      static_cast<int32_t>(std::min(clevel.size(), icol.size())));
+  maxlev =
+      std::clamp(maxlev, int32_t{0}, static_cast<int32_t>(std::min(clevel.size(), icol.size())));
   if (c.dev.IDEBUG >= 1) {
     K7MSGR(c, "ZBIGZ is: ", zbigz);
     K7MSGR(c, "ZSMALZ is: ", zsmalz);

@@ -45,7 +45,8 @@ struct Page : test::TestContext {
   size_t skip = 0;
 };
 
-void expect_segs(const std::vector<Seg>& got, const std::vector<Seg>& want, const std::string& what) {
+void expect_segs(const std::vector<Seg>& got, const std::vector<Seg>& want,
+                 const std::string& what) {
   ASSERT_EQ(got.size(), want.size()) << what;
   for (size_t k = 0; k < got.size(); ++k) {
     EXPECT_NEAR(got[k].x1, want[k].x1, 0.011f) << what << " segment " << k;
@@ -147,12 +148,12 @@ TEST(K7CLEV, LevelsFromTheFirstLabelAndInterval) {
   };
   const Case cases[] = {
       {0.5f, 9.7f, 0, 2, {2, 4, 6, 8, 10}, false},
-      {0, 10, 0, 5, {0, 5, 10}, false},           // the minimum is a level
-      {-3, 3, 10, 2, {10}, false},                // first label above the data
+      {0, 10, 0, 5, {0, 5, 10}, false},                          // the minimum is a level
+      {-3, 3, 10, 2, {10}, false},                               // first label above the data
       {0, 10, 0, 0, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10}, false},  // no interval: a tenth
       {0, 10, 0, -4, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10}, false}, // likewise
-      {0, 31, 0, 1, {}, true},                    // 31 levels needed
-      {0, 1000, 0, 1, {}, true},                  // 1000 levels asked
+      {0, 31, 0, 1, {}, true},                                   // 31 levels needed
+      {0, 1000, 0, 1, {}, true},                                 // 1000 levels asked
       {2.0e8f, 2.0e8f + 64, 1.0e8f, 1, {}, true}, // an interval lost in single precision
   };
   for (const Case& k : cases) {
@@ -263,7 +264,8 @@ TEST(ContourPlot, BadGridsGiveAMessageOrNothing) {
   };
   const Case cases[] = {
       {"STYLE:CONTOUR", rows(8, 1, 8, [](int i, int) { return float(i); }), "", false}, // one row
-      {"STYLE:CONTOUR", rows(1, 8, 8, [](int, int j) { return float(j); }), "", false}, // one column
+      {"STYLE:CONTOUR", rows(1, 8, 8, [](int, int j) { return float(j); }), "",
+       false}, // one column
       {"STYLE:CONTOUR", rows(5, 5, 25, [](int, int) { return 3.0f; }),
        "ERROR: K7SCAL input\nERROR: Plot range\n", false}, // all Z equal
       {"STYLE:CONTOUR", rows(5, 5, 25, [](int i, int j) { return 1e30f * float(i + j); }), "",
