@@ -125,7 +125,7 @@ TEST(K7CNTUR, LabelsEveryFourthColumnAndEighthRowOn64By64) {
   EXPECT_EQ(labels, want) << pg.out().substr(0, 400);
 }
 
-TEST(K7CNTUR, ColoursPerLevelAndThePenOfTheStatementsAfterwards) {
+TEST(K7CNTUR, EachLevelInItsOwnColour) {
   Page pg("HPGL");
   const float zg[4] = {0, 3, 0, 3};
   const float xc[2] = {0, 1}, yc[2] = {0, 1};
