@@ -80,3 +80,6 @@ if command -v valgrind >/dev/null 2>&1; then
     printf '%-14s %16s\n' "$t" "$ir"
   done
 fi
+
+echo
+sh "$here/contour.sh" "$prog"

@@ -45,6 +45,8 @@ struct Context {
   AxisSettings axes;  // tick length
   CONTSET cont;       // contour label mode, last levels, contours on a surface
   SurfaceSettings surf;  // surface wire setting
+  ContourGrid grid;   // grid arrays XC, YC, ZG and the contour levels
+  BOX3D box3d;        // data box of the 3-D view
 
   // Asks the run to end with this status (the first request wins).
   void request_stop(int status) {

@@ -3,6 +3,7 @@
 // interpreter asks for, and the end of the statement.
 #include "data/load.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <fcntl.h>
@@ -425,6 +426,30 @@ void end_statement(Context& c) {
 }
 
 } // namespace
+
+bool walk_data_set(Context& c, const std::function<void(int32_t n, int32_t offset)>& fn) {
+  DataState& d = c.data;
+  if (!d.scratch.is_open()) {
+    fn(std::clamp(d.NPTS, int32_t{0}, kBlock), 0);
+    return true;
+  }
+  auto fail = [&] {
+    K7MSG(c, "ERROR: LOAD Scratch file");
+    return false;
+  };
+  if (!d.scratch.rewind()) return fail();
+  const int32_t total = d.NOFF;
+  for (int32_t offset = 0; offset < total; offset += kBlock) {
+    const int32_t n = std::min(total - offset, kBlock);
+    if (!d.scratch.read(d.A, n)) return fail();
+    fn(n, offset);
+  }
+  // Back to the first block, as the plot phase had it.
+  const int32_t first = std::min(total, kBlock);
+  if (!d.scratch.rewind() || !d.scratch.read(d.A, first)) return fail();
+  d.NPTS = first;
+  return true;
+}
 
 void K7LOAD(Context& c, std::string_view buf, bool read, bool autoscale, BlockPlotter plotter,
             int32_t& status) {

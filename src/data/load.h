@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string_view>
 
 #include "common/context.h"
@@ -19,5 +20,13 @@ using BlockPlotter = void (*)(Context& c, int32_t n, bool first);
 // success, 1 the data file cannot be opened, 2 no data or a specifier error.
 void K7LOAD(Context& c, std::string_view buf, bool read, bool autoscale, BlockPlotter plotter,
             int32_t& status);
+
+// Hands every block of the data set read by the last LOAD, in order, to
+// fn(n, offset): the point buffer alone, or each block of the scratch file
+// read into the buffer (offset is the number of points before the block).
+// Afterwards the buffer holds the first block again and the scratch file
+// stands after it, where the plot phase's walk left it. False, after
+// "ERROR: LOAD Scratch file", when the scratch file cannot be read back.
+bool walk_data_set(Context& c, const std::function<void(int32_t n, int32_t offset)>& fn);
 
 } // namespace k7

@@ -13,6 +13,7 @@
 #include "graphics/draw_statements.h"
 #include "graphics/primitives.h"
 #include "text/text_statements.h"
+#include "threed/contour.h"
 
 namespace k7 {
 
@@ -39,7 +40,7 @@ constexpr std::array<KeywordEntry, kKeywordCount> kKeywords{{
     {"WINDOW", stmt_window},  // 9
     {"SYMBOL", stmt_symbol},  // 10
     {"LINE", stmt_line},  // 11
-    {"KEY", stmt_key},  // 12
+    {"KEY", stmt_key_contour},  // 12
     {"GRID", stmt_grid},  // 13
     {"PEN", stmt_pen},  // 14
     {"ORIGIN", stmt_origin},  // 15

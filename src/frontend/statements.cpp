@@ -21,6 +21,7 @@
 #include "graphics/clip.h"
 #include "graphics/draw_statements.h"
 #include "graphics/primitives.h"
+#include "threed/contour.h"
 #include "threed/view.h"
 
 namespace k7 {

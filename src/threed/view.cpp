@@ -1,4 +1,4 @@
-// The three-dimensional axis system and the 3-D and contour plotters. Not
+// The three-dimensional axis system and the 3-D plotters. Not
 // drawn yet: a statement that needs one of them says so and draws nothing;
 // the view set-up only marks the 3-D grid ready.
 #include "threed/view.h"
@@ -15,7 +15,9 @@ void draw_frame_3d(Context& c) { statement_not_implemented(c, "FRAME"); }
 
 void plot_surface(Context& c) { statement_not_implemented(c, "surface plot (STYLE:3D)"); }
 
-void plot_contour(Context& c) { statement_not_implemented(c, "contour plot (STYLE:CONTOUR)"); }
+// Surfaces are not drawn yet: nothing reaches the primitive but the contours
+// of a surface plot.
+void K73DP(Context&, float, float, float, int32_t) {}
 
 void plot_series_3d(Context& c) {
   statement_not_implemented(c, "3-D data series (STYLE:3D or CYLINDRICAL)");

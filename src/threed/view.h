@@ -18,10 +18,13 @@ void place_axis_3d(Context& c, AxisId axis);
 // The 3-D frame (FRAME in the 3-D styles).
 void draw_frame_3d(Context& c);
 
+// The 3-D plot primitive: moves (p 13) or draws (p 12) to the projection of a
+// point in data units.
+void K73DP(Context& c, float x, float y, float z, int32_t p);
+
 // The plot phase of LOAD in the 3-D and contour styles: the whole data set is
 // in the point buffer (first block only).
 void plot_surface(Context& c);
-void plot_contour(Context& c);
 void plot_series_3d(Context& c);
 
 }  // namespace k7

@@ -419,10 +419,11 @@ TEST(PlotBlock, PieIsCentredOnThePlot) {
 
 TEST(PlotBlock, StylesNotBuiltSayWhatIsMissing) {
   Page pg;
-  pg.c.st.STYLE = 4;
+  pg.c.st.STYLE = 6;
   plotter_for_style(pg.c.st)(pg.c, 3, true);
   plotter_for_style(pg.c.st)(pg.c, 3, false);
-  EXPECT_EQ(pg.messages(), "Warning: statement not implemented yet: contour plot (STYLE:CONTOUR)\n");
+  EXPECT_EQ(pg.messages(),
+            "Warning: statement not implemented yet: 3-D data series (STYLE:3D or CYLINDRICAL)\n");
   EXPECT_TRUE(pg.segs().empty());
 }
 

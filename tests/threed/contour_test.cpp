@@ -1,0 +1,306 @@
+// Contour plots: the cell tracer on single cells and saddles, label spacing,
+// the level choice with its bad intervals, and whole contour plots loaded in
+// either point order, too large or ragged.
+#include "threed/contour.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "devices/device_table.h"
+#include "frontend/interpreter.h"
+#include "graphics/primitives.h"
+#include "test_context.h"
+#include "xq_segments.h"
+
+namespace k7 {
+namespace {
+
+using test::Seg;
+
+// A page on the given device with data units equal to inches from the origin.
+struct Page : test::TestContext {
+  explicit Page(std::string_view device = "XQ") {
+    K7DEV(c, device);
+    K7INIT(c, 1);
+    K7OFFS(c, 0.0f, 1.0f, 0.0f, 1.0f);
+    K7PLOT(c, 0.0f, 0.0f, kPenMove);
+    ox = static_cast<float>(c.dev.IXCUR) / c.dev.XPU;
+    oy = static_cast<float>(c.dev.IYCUR) / c.dev.YPU;
+    skip = output().size();
+  }
+  std::string out() { return output().substr(skip); }
+  // Visible segments in inches from the origin.
+  std::vector<Seg> segs() {
+    std::vector<Seg> v = test::parse_xq(out());
+    for (Seg& s : v)
+      s = {s.x1 - ox, s.y1 - oy, s.x2 - ox, s.y2 - oy};
+    return v;
+  }
+  float ox = 0.0f, oy = 0.0f;
+  size_t skip = 0;
+};
+
+void expect_segs(const std::vector<Seg>& got, const std::vector<Seg>& want,
+                 const std::string& what) {
+  ASSERT_EQ(got.size(), want.size()) << what;
+  for (size_t k = 0; k < got.size(); ++k) {
+    EXPECT_NEAR(got[k].x1, want[k].x1, 0.011f) << what << " segment " << k;
+    EXPECT_NEAR(got[k].y1, want[k].y1, 0.011f) << what << " segment " << k;
+    EXPECT_NEAR(got[k].x2, want[k].x2, 0.011f) << what << " segment " << k;
+    EXPECT_NEAR(got[k].y2, want[k].y2, 0.011f) << what << " segment " << k;
+  }
+}
+
+TEST(K7CNTUR, OneCellAgainstOneLevel) {
+  // Corners counter-clockwise from (0, 0) on a one-inch cell.
+  struct Case {
+    float v1, v2, v3, v4, level;
+    std::vector<Seg> want;
+  };
+  const Case cases[] = {
+      {1, 1, 1, 1, 1, {}},                     // all equal the level
+      {1, 1, 3, 3, 1, {}},                     // corners at the level count as above it
+      {0, 2, 2, 0, 1, {{0.5f, 0, 0.5f, 1}}},   // midpoints of edges 1 and 3
+      {0, 2, 2, 0, 0, {}},                     // a level equal to the minimum
+      {0, 4, 4, 0, 1, {{0.25f, 0, 0.25f, 1}}}, // interpolated along the edges
+      {0, 1, 0, 1, 0.5f, {{0, 0.5f, 0.5f, 1}, {0.5f, 0, 1, 0.5f}}}, // saddle, paired by X
+  };
+  const float xc[2] = {0, 1}, yc[2] = {0, 1};
+  const int32_t icol[1] = {1};
+  for (const Case& k : cases) {
+    Page pg;
+    const float zg[4] = {k.v1, k.v2, k.v4, k.v3}; // X running fastest
+    const float lev[1] = {k.level};
+    K7CNTUR(pg.c, zg, 2, 2, xc, yc, lev, icol, 1, kPenDrawData, 0, 0);
+    std::ostringstream what;
+    what << k.v1 << "," << k.v2 << "," << k.v3 << "," << k.v4 << " at " << k.level;
+    expect_segs(pg.segs(), k.want, what.str());
+  }
+}
+
+TEST(K7CNTUR, MissingNodesAndBadSizesDrawNothingOutsideTheArrays) {
+  Page pg;
+  const float nan = std::nanf("");
+  const float zg[6] = {0, 2, nan, 0, 2, 2}; // 3 x 2: the first cell has a missing node
+  const float xc[3] = {0, 1, 2}, yc[2] = {0, 1};
+  const float lev[2] = {1, 1.5f};
+  const int32_t icol[2] = {1, 2};
+  K7CNTUR(pg.c, zg, 3, 2, xc, yc, lev, icol, 1, kPenDrawData, 0, 0);
+  expect_segs(pg.segs(), {{0.5f, 0, 0.5f, 1}}, "first cell only");
+  // Sizes beyond the arrays handed in are refused, not read.
+  Page big;
+  K7CNTUR(big.c, zg, 30, 20, xc, yc, lev, icol, 5, kPenDrawData, 0, 0);
+  EXPECT_TRUE(big.segs().empty());
+}
+
+TEST(K7CNTUR, LabelsEveryFourthColumnAndEighthRowOn64By64) {
+  // z = column number: level l (1.5 .. 10.5) crosses the cells of column l.
+  Page pg("HPGL");
+  std::vector<float> zg(64 * 64), xc(64), yc(64);
+  for (int32_t j = 0; j < 64; ++j)
+    for (int32_t i = 0; i < 64; ++i)
+      zg[j * 64 + i] = static_cast<float>(i + 1);
+  for (int32_t i = 0; i < 64; ++i)
+    xc[i] = yc[i] = 0.1f * static_cast<float>(i);
+  std::vector<float> lev(10);
+  std::vector<int32_t> icol(10, 1);
+  for (int32_t l = 0; l < 10; ++l)
+    lev[l] = static_cast<float>(l) + 1.5f;
+  K7CNTUR(pg.c, zg, 64, 64, xc, yc, lev, icol, 10, kPenDrawData, 2, 0);
+  // Level tags: cells in columns 4 and 8, rows 8, 16 .. 56.
+  std::vector<std::string> labels;
+  std::istringstream in(pg.out());
+  for (std::string l; std::getline(in, l);)
+    if (l.rfind("LB", 0) == 0) labels.push_back(l.substr(2, l.find('\x03') - 2));
+  std::vector<std::string> want;
+  for (int r = 0; r < 7; ++r)
+    want.insert(want.end(), {"4", "8"});
+  std::sort(labels.begin(), labels.end());
+  std::sort(want.begin(), want.end());
+  EXPECT_EQ(labels, want) << pg.out().substr(0, 400);
+}
+
+TEST(K7CNTUR, EachLevelInItsOwnColour) {
+  Page pg("HPGL");
+  const float zg[4] = {0, 3, 0, 3};
+  const float xc[2] = {0, 1}, yc[2] = {0, 1};
+  const float lev[2] = {1, 2};
+  const int32_t icol[2] = {4, 6};
+  K7CNTUR(pg.c, zg, 2, 2, xc, yc, lev, icol, 2, kPenDrawData, 1, 0);
+  const std::string o = pg.out();
+  const size_t sp4 = o.find("SP" + std::to_string(pg.c.col[4]) + ";");
+  const size_t sp6 = o.find("SP" + std::to_string(pg.c.col[6]) + ";");
+  ASSERT_NE(sp4, std::string::npos) << o;
+  ASSERT_NE(sp6, std::string::npos) << o;
+  EXPECT_LT(sp4, sp6);
+}
+
+TEST(K7CLEV, LevelsFromTheFirstLabelAndInterval) {
+  struct Case {
+    float lo, hi, first, step;
+    std::vector<float> want; // empty: the fallback of 11 levels
+    bool message;
+  };
+  const Case cases[] = {
+      {0.5f, 9.7f, 0, 2, {2, 4, 6, 8, 10}, false},
+      {0, 10, 0, 5, {0, 5, 10}, false},                          // the minimum is a level
+      {-3, 3, 10, 2, {10}, false},                               // first label above the data
+      {0, 10, 0, 0, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10}, false},  // no interval: a tenth
+      {0, 10, 0, -4, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10}, false}, // likewise
+      {0, 31, 0, 1, {}, true},                                   // 31 levels needed
+      {0, 1000, 0, 1, {}, true},                                 // 1000 levels asked
+      {2.0e8f, 2.0e8f + 64, 1.0e8f, 1, {}, true}, // an interval lost in single precision
+  };
+  for (const Case& k : cases) {
+    test::TestContext t;
+    float lev[30];
+    int32_t icol[30];
+    int32_t n = -1;
+    K7CLEV(t.c, k.lo, k.hi, k.first, k.step, lev, icol, n, 30);
+    std::ostringstream what;
+    what << k.lo << ".." << k.hi << " first " << k.first << " step " << k.step;
+    EXPECT_EQ(t.messages(), k.message ? "Error: too many contour levels\n" : "") << what.str();
+    if (k.want.empty()) {
+      ASSERT_EQ(n, 11) << what.str();
+      EXPECT_FLOAT_EQ(lev[9], k.hi) << what.str();
+    } else {
+      ASSERT_EQ(n, static_cast<int32_t>(k.want.size())) << what.str();
+      for (int32_t l = 0; l < n; ++l)
+        EXPECT_FLOAT_EQ(lev[l], k.want[l]) << what.str() << " level " << l;
+    }
+  }
+}
+
+TEST(K7CLEV, ColoursCycleAndNoIntervalIgnoresThePreviousCall) {
+  test::TestContext t;
+  float lev[30];
+  int32_t icol[30];
+  int32_t n = 0;
+  K7CLEV(t.c, 0, 20, 0, 1, lev, icol, n, 30);
+  ASSERT_EQ(n, 21);
+  EXPECT_EQ(icol[0], 1);
+  EXPECT_EQ(icol[14], 15);
+  EXPECT_EQ(icol[15], 1);
+  K7CLEV(t.c, 100, 200, 0, 0, lev, icol, n, 30);
+  EXPECT_FLOAT_EQ(lev[0], 100.0f);
+  EXPECT_FLOAT_EQ(lev[n - 1], 200.0f);
+}
+
+// A contour plot through the statements, with the data in a file.
+struct Plot : test::TestContext {
+  Plot() {
+    c.run.INDIR = dir.path() + "/";
+    K7DEV(c, "XQ");
+    K7INIT(c, 1);
+    c.files.LIBDIR = std::string(K7_SOURCE_DIR) + "/lib/";
+  }
+  void run(const std::vector<std::string>& lines) {
+    for (const std::string& l : lines)
+      K7STMT(c, l);
+  }
+  test::TempDir dir;
+};
+
+std::string surface(bool y_fastest) {
+  std::ostringstream s;
+  for (int a = 0; a < 64; ++a)
+    for (int b = 0; b < 64; ++b) {
+      const int i = y_fastest ? a : b, j = y_fastest ? b : a;
+      const float x = 0.1f * static_cast<float>(i), y = 0.07f * static_cast<float>(j);
+      s << x << " " << y << " " << std::sin(x) * std::cos(y) << "\n";
+    }
+  return s.str();
+}
+
+TEST(ContourPlot, SameSurfaceInEitherPointOrderDrawsTheSameContours) {
+  std::vector<Seg> seen[2];
+  for (int k = 0; k < 2; ++k) {
+    Plot p;
+    p.dir.write("s.dat", surface(k == 1));
+    p.run({"STYLE:CONTOUR", "XAXIS:AUTO", "YAXIS:AUTO", "LOAD:s.dat"});
+    EXPECT_EQ(p.messages(), "");
+    seen[k] = test::parse_xq(p.output());
+    EXPECT_EQ(p.c.cont.NLEV, 7); // -0.75 .. 0.75 by 0.25
+    EXPECT_FLOAT_EQ(p.c.cont.CLFRST, -0.75f);
+    EXPECT_FLOAT_EQ(p.c.cont.CLLAST, 0.75f);
+  }
+  EXPECT_GT(seen[0].size(), 500u);
+  expect_segs(seen[1], seen[0], "Y running fastest against X running fastest");
+}
+
+TEST(ContourPlot, TooManyPointsDrawNothing) {
+  const char* grids[] = {"STYLE:CONTOUR", "STYLE:CONTOUR 10,10"};
+  for (const char* style : grids) {
+    Plot p;
+    std::ostringstream s;
+    for (int k = 0; k < 16385; ++k)
+      s << k % 5 << " " << k / 5 << " " << (k % 7) << "\n";
+    p.dir.write("big.dat", s.str());
+    p.run({style, "XAXIS:0,5", "YAXIS:0,4000"});
+    const size_t before = p.output().size();
+    p.run({"LOAD:big.dat"});
+    EXPECT_EQ(p.messages(), "Error: Too many points\n") << style;
+    EXPECT_TRUE(test::parse_xq(p.output().substr(before)).empty()) << style;
+  }
+}
+
+TEST(ContourPlot, BadGridsGiveAMessageOrNothing) {
+  struct Case {
+    const char* style;
+    std::string data;
+    const char* messages;
+    bool drawn;
+  };
+  auto rows = [](int nx, int, int n, float (*z)(int, int)) {
+    std::ostringstream s;
+    for (int k = 0; k < n; ++k)
+      s << k % nx << " " << k / nx << " " << z(k % nx, k / nx) << "\n";
+    return s.str();
+  };
+  const Case cases[] = {
+      {"STYLE:CONTOUR", rows(8, 1, 8, [](int i, int) { return float(i); }), "", false}, // one row
+      {"STYLE:CONTOUR", rows(1, 8, 8, [](int, int j) { return float(j); }), "",
+       false}, // one column
+      {"STYLE:CONTOUR", rows(5, 5, 25, [](int, int) { return 3.0f; }),
+       "ERROR: K7SCAL input\nERROR: Plot range\n", false}, // all Z equal
+      {"STYLE:CONTOUR", rows(5, 5, 25, [](int i, int j) { return 1e30f * float(i + j); }), "",
+       true}, // huge Z
+      {"STYLE:CONTOUR 10,10", rows(10, 10, 95, [](int i, int j) { return float(i * j); }),
+       "Warning: Fewer points than grid nodes; cells without data are left out.\n", true},
+      {"STYLE:CONTOUR 20,20", rows(4, 4, 16, [](int i, int j) { return float(i + j); }),
+       "Warning: Fewer points than grid nodes; cells without data are left out.\n", false},
+  };
+  for (const Case& k : cases) {
+    Plot p;
+    p.dir.write("g.dat", k.data);
+    p.run({k.style, "XAXIS:0,10", "YAXIS:0,10"});
+    const size_t before = p.output().size();
+    p.run({"LOAD:g.dat"});
+    EXPECT_EQ(p.messages(), k.messages) << k.style << "\n" << k.data.substr(0, 60);
+    EXPECT_EQ(!test::parse_xq(p.output().substr(before)).empty(), k.drawn) << k.style;
+  }
+}
+
+TEST(ContourKey, OneLinePerLevelOrAMessage) {
+  Plot p;
+  p.run({"STYLE:CONTOUR", "SET:CONTOUR=TAGS", "KEY:Levels"});
+  EXPECT_EQ(p.messages(), "ERROR: KEY has no contour levels.\n");
+  p.dir.write("s.dat", surface(false));
+  p.run({"XAXIS:AUTO", "YAXIS:AUTO", "LOAD:s.dat"});
+  const size_t before = p.output().size();
+  p.run({"MOVE:1,3", "SET:CONTOUR=COLOR", "KEY:Levels"});
+  // Seven samples, one per level drawn.
+  const std::vector<Seg> drawn = test::parse_xq(p.output().substr(before));
+  const auto samples = std::count_if(drawn.begin(), drawn.end(), [](const Seg& s) {
+    return s.y1 == s.y2 && std::fabs(s.x2 - s.x1 - 1.0f) < 0.011f;
+  });
+  EXPECT_EQ(samples, 7);
+}
+
+} // namespace
+} // namespace k7
