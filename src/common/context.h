@@ -10,6 +10,7 @@
 #include "common/records/series_state.h"
 #include "common/records/device_state.h"
 #include "common/records/postscript_state.h"
+#include "common/records/raster_state.h"
 #include "common/records/interp_state.h"
 #include "common/records/run_state.h"
 #include "common/records/plot_state.h"
@@ -40,6 +41,7 @@ struct Context {
   HpglState hpgl;   // HP-GL driver
   PostState post;   // PostScript driver
   DeviceLayerState devl;  // device-layer bookkeeping
+  RasterState raster;  // raster printers: PCL regions and queue, Epson page
   const DeviceEntry* device = nullptr;  // the active device's row; set by K7DEV and K7SGRA
   TextState text;   // text angles, glyph store, width table
   AxisSettings axes;  // tick length
