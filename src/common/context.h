@@ -3,6 +3,7 @@
 #pragma once
 
 #include "common/records/axis_settings.h"
+#include "common/records/bitmap_state.h"
 #include "common/records/contour_state.h"
 #include "common/channels.h"
 #include "common/platform.h"
@@ -44,6 +45,7 @@ struct Context {
   RasterState raster;  // raster printers: PCL regions and queue, Epson page
   const DeviceEntry* device = nullptr;  // the active device's row; set by K7DEV and K7SGRA
   TextState text;   // text angles, glyph store, width table
+  BitmapStore bitmap;  // the bitmapped font in use
   AxisSettings axes;  // tick length
   CONTSET cont;       // contour label mode, last levels, contours on a surface
   SurfaceSettings surf;  // surface wire setting
