@@ -1,6 +1,7 @@
 // The PCL printer at 75, 150 and 300 dots per inch. The page is cut into
-// regions of 57152 bytes: one is in the raster buffer, the others are records
-// of a region store kept in memory, and dots for a region not in the buffer
+// regions of 57152 bytes: one is in memory, the others are records of a
+// region store (also in memory: the region in memory is drawn into its own
+// record in place), and dots for a region not in memory
 // wait in a queue of 127 until a flush brings each waiting region in, draws
 // its dots and puts it back. At the page end every row is sent in full.
 #include "raster/raster.h"
@@ -23,13 +24,35 @@ uint16_t* record(Context& c, int32_t k) {
   return c.raster.regions.data() + static_cast<size_t>(k - 1) * kRegionWords;
 }
 
-void save_region(Context& c, int32_t k) {
-  std::copy(c.raster.RASTBUF.begin(), c.raster.RASTBUF.end(), record(c, k));
+// Words per row at a resolution; 0 for any other.
+int32_t words_per_row(int32_t res) {
+  return res == 75 ? 38 : res == 150 ? 76 : res == 300 ? 152 : 0;
 }
 
-void load_region(Context& c, int32_t k) {
-  const uint16_t* r = record(c, k);
-  std::copy(r, r + kRegionWords, c.raster.RASTBUF.begin());
+// The region in memory. At 150 and 300 dots per inch the records themselves
+// live in memory, so the region in memory is its record, drawn into in place:
+// saving it and reading a region in cost nothing.
+uint16_t* current_region(Context& c) {
+  const PCLSTATE& s = c.raster.pcl;
+  if (s.NREG > 1) {
+    if (s.ICURR < 1 || s.ICURR > s.NREG ||
+        c.raster.regions.size() < static_cast<size_t>(s.NREG) * kRegionWords)
+      return nullptr;
+    return record(c, s.ICURR);
+  }
+  return c.raster.RASTBUF.size() == static_cast<size_t>(kRegionWords) ? c.raster.RASTBUF.data()
+                                                                      : nullptr;
+}
+
+// Sets or clears dot RY of row R (1-based) of a region.
+void set_dot(uint16_t* region, int32_t nwrow, int32_t r, int32_t ry, int32_t value) {
+  if (!region || r < 1 || ry < 0 || ry >= nwrow * 16 ||
+      static_cast<int64_t>(r) * nwrow > kRegionWords)
+    return;
+  uint16_t& w = region[static_cast<size_t>(r - 1) * nwrow + ry / 16];
+  const uint16_t bit = static_cast<uint16_t>(1u << (15 - ry % 16));
+  if (value != 0) w |= bit;
+  else w &= static_cast<uint16_t>(~bit);
 }
 
 // Reads region k, draws the queued dots that fall into it, writes it back.
@@ -38,16 +61,17 @@ void process_region(Context& c, int32_t k) {
   const PTQUEUE& q = c.raster.queue;
   s.IREGF[k - 1] = 0;
   if (c.dev.IDEBUG >= 2) K7MSG(c, "Reading");
-  load_region(c, k);
   if (c.dev.IDEBUG >= 2) K7MSGI(c, "Read region number: ", k);
+  uint16_t* region = record(c, k);
+  const int32_t nwrow = words_per_row(s.IRES);
   const int32_t first = s.IREGH * (k - 1) + 1, last = s.IREGH * k;
   for (int32_t i = 0; i < s.NPTQ && i < kQueueSize - 1; ++i) {
     const int32_t row = q.IPTROW[i];
-    if (row >= first && row <= last) K7PCL(c, row - s.IREGH * (k - 1), q.IPTCOL[i], q.IPTVAL[i]);
+    if (row >= first && row <= last)
+      set_dot(region, nwrow, row - s.IREGH * (k - 1), q.IPTCOL[i], q.IPTVAL[i]);
   }
   if (c.dev.IDEBUG >= 2) K7MSG(c, "Rasterized.");
   if (c.dev.IDEBUG >= 2) K7MSGI(c, "Writing region number: ", k);
-  save_region(c, k);
 }
 
 void visit_region(Context& c, int32_t k) {
@@ -61,7 +85,6 @@ void flush(Context& c, int32_t j, bool new_dot, int32_t r, int32_t ry, int32_t v
   PCLSTATE& s = c.raster.pcl;
   if (c.dev.IDEBUG >= 1) K7MSG(c, new_dot ? "Point buffer filled." : "Flushing point buffer.");
   const int32_t saved = s.ICURR;
-  save_region(c, saved);
   if (c.dev.IDEBUG >= 2) K7MSG(c, "Saved current region.");
   s.IREGF[saved - 1] = 0;
   for (int32_t k = 1; k <= s.NREG; ++k) {
@@ -86,25 +109,14 @@ void K7PCLC(Context& c) {
 }
 
 void K7PCL(Context& c, int32_t r, int32_t ry, int32_t value) {
-  const PCLSTATE& s = c.raster.pcl;
-  int32_t nwrow = 0;
-  switch (s.IRES) {
-  case 75: nwrow = 38; break;
-  case 150: nwrow = 76; break;
-  case 300: nwrow = 152; break;
-  default:
+  const int32_t nwrow = words_per_row(c.raster.pcl.IRES);
+  if (nwrow == 0) {
     K7MSG(c, "ERROR: K7PCL unknown resolution");
     return;
   }
   // Callers keep the dot inside the region; a stray one is dropped, never
-  // written outside the buffer.
-  if (r < 1 || ry < 0 || ry >= nwrow * 16 || static_cast<int64_t>(r) * nwrow > kRegionWords ||
-      c.raster.RASTBUF.size() != static_cast<size_t>(kRegionWords))
-    return;
-  uint16_t& w = c.raster.RASTBUF[static_cast<size_t>(r - 1) * nwrow + ry / 16];
-  const uint16_t bit = static_cast<uint16_t>(1u << (15 - ry % 16));
-  if (value != 0) w |= bit;
-  else w &= static_cast<uint16_t>(~bit);
+  // written outside the store.
+  set_dot(current_region(c), nwrow, r, ry, value);
 }
 
 void K7PCLD(Context& c, int32_t rx, int32_t ry, int32_t value) {
@@ -205,7 +217,8 @@ void K7PCLP(Context& c, int32_t mode, int32_t res) {
     K7PCLD(c, 0, 0, 0);
     s.IFLUSH = 0;
     for (int32_t k = 1; k <= s.NREG; ++k) {
-      load_region(c, k);
+      const uint16_t* r = record(c, k);
+      std::copy(r, r + kRegionWords, c.raster.RASTBUF.begin());
       K7PCLO(c);
     }
   } else {

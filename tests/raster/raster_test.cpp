@@ -137,7 +137,7 @@ TEST(RasterPage, Pcl300RegionBoundaryAndPageEdge) {
   const PCLSTATE& s = t.c.raster.pcl;
   K7PCLD(t.c, 187, 5, 1);  // row 188 of region 1, in memory
   EXPECT_EQ(s.NPTQ, 0);
-  EXPECT_EQ(t.c.raster.RASTBUF[187 * 152], 1u << 10);
+  EXPECT_EQ(t.c.raster.regions[187 * 152], 1u << 10);
   K7PCLD(t.c, 188, 6, 1);  // row 1 of region 2: queued
   EXPECT_EQ(s.NPTQ, 1);
   EXPECT_EQ(s.IREGF[1], 1);
@@ -174,9 +174,10 @@ TEST(RasterPage, The128thQueuedDotFlushesIntoItsRegion) {
   EXPECT_EQ(s.NPTQ, 0);
   EXPECT_EQ(s.ICURR, 3);
   for (int k = 0; k < 16; ++k) EXPECT_EQ(s.IREGF[k], 0) << k;
-  // Region 3 is in memory with all 128 dots; region 1 went to its record.
-  EXPECT_EQ(t.c.raster.RASTBUF[(752 - 752) * 76], 0x8000u);
-  EXPECT_EQ(t.c.raster.RASTBUF[(900 - 752) * 76 + 1000 / 16], 1u << (15 - 1000 % 16));
+  // Region 3 holds all 128 dots; region 1 keeps its own.
+  const auto& region3 = t.c.raster.regions.data() + 2 * kRegionWords;
+  EXPECT_EQ(region3[(752 - 752) * 76], 0x8000u);
+  EXPECT_EQ(region3[(900 - 752) * 76 + 1000 / 16], 1u << (15 - 1000 % 16));
   EXPECT_EQ(t.c.raster.regions[10 * 76], 1u << 5);
   // A dot for region 1 now queues, and the page end flushes it.
   K7PCLD(t.c, 11, 11, 1);
