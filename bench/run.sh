@@ -1,8 +1,9 @@
 #!/bin/sh
-# Times a line graph of a noisy sine with autoscaled axes: xqos2 to HP-GL and
-# to PostScript, the floor program, and gnuplot and GNU plotutils' graph when
-# installed. Prints the best of three wall-clock times, the ratios to the
-# floor and to graph, the peak memory (GNU time) and, at 1e5 points, the
+# Times a line graph of a noisy sine with autoscaled axes: xqos2 to HP-GL, to
+# PostScript and to the raster printers (PCL 75, 150, 300 and Epson), the
+# floor program, and gnuplot and GNU plotutils' graph when installed. Prints
+# the best of three wall-clock times, the ratios to the floor and to graph,
+# the peak memory (GNU time) and, at 1e5 points, the
 # instruction counts (valgrind's callgrind). Numbers are printed, never checked.
 # Usage: bench/run.sh [PROGRAM]   (default build/release/xqos2)
 set -eu
@@ -28,6 +29,10 @@ d=d\$2.dat
 case \$1 in
 xq-hpgl) exec "$prog" -DHPGL c\$2.cmd ;;
 xq-ps) exec "$prog" -DPOST c\$2.cmd ;;
+xq-pcl75) exec "$prog" -DPCL75 c\$2.cmd ;;
+xq-pcl150) exec "$prog" -DPCL150 c\$2.cmd ;;
+xq-pcl300) exec "$prog" -DPCL c\$2.cmd ;;
+xq-epson) exec "$prog" -DEPSON c\$2.cmd ;;
 floor) exec ./floor \$d ;;
 gnuplot-hpgl) exec gnuplot -e "set terminal hpgl; plot '\$d' with lines notitle" ;;
 gnuplot-ps) exec gnuplot -e "set terminal postscript eps; plot '\$d' with lines notitle" ;;
@@ -36,7 +41,7 @@ graph-ps) exec graph -T ps \$d ;;
 esac
 TOOL
 
-tools="xq-hpgl xq-ps floor"
+tools="xq-hpgl xq-ps xq-pcl75 xq-pcl150 xq-pcl300 xq-epson floor"
 command -v gnuplot >/dev/null 2>&1 && tools="$tools gnuplot-hpgl gnuplot-ps"
 command -v graph >/dev/null 2>&1 && tools="$tools graph-hpgl graph-ps"
 
@@ -68,6 +73,7 @@ awk '
     }
     printf "\nxqos2 HP-GL peak memory, 1e6 / 1e3 points: %.2f\n", m["xq-hpgl 1000000"] / m["xq-hpgl 1000"]
     printf "xqos2 PostScript peak memory, 1e6 / 1e3 points: %.2f\n", m["xq-ps 1000000"] / m["xq-ps 1000"]
+    printf "xqos2 PCL 300 / HP-GL time at 1e6 points: %.2f\n", t["xq-pcl300 1000000"] / t["xq-hpgl 1000000"]
   }' "$work/results"
 
 if command -v valgrind >/dev/null 2>&1; then

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "common/records/axis_settings.h"
+#include "common/records/bitmap_state.h"
 #include "common/records/contour_state.h"
 #include "common/channels.h"
 #include "common/platform.h"
@@ -10,6 +11,7 @@
 #include "common/records/series_state.h"
 #include "common/records/device_state.h"
 #include "common/records/postscript_state.h"
+#include "common/records/raster_state.h"
 #include "common/records/interp_state.h"
 #include "common/records/run_state.h"
 #include "common/records/plot_state.h"
@@ -40,8 +42,10 @@ struct Context {
   HpglState hpgl;   // HP-GL driver
   PostState post;   // PostScript driver
   DeviceLayerState devl;  // device-layer bookkeeping
+  RasterState raster;  // raster printers: PCL regions and queue, Epson page
   const DeviceEntry* device = nullptr;  // the active device's row; set by K7DEV and K7SGRA
   TextState text;   // text angles, glyph store, width table
+  BitmapStore bitmap;  // the bitmapped font in use
   AxisSettings axes;  // tick length
   CONTSET cont;       // contour label mode, last levels, contours on a surface
   SurfaceSettings surf;  // surface wire setting

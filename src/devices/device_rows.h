@@ -22,5 +22,11 @@ extern const DeviceEntry kLineDevice;
 extern const DeviceEntry kDotDevice;
 // DMPL pen plotter (devices/dmpl.cpp).
 extern const DeviceEntry kDmplDevice;
+// Epson-style dot-matrix printer (raster/epson.cpp).
+extern const DeviceEntry kEpsonDevice;
+// PCL printer at 75, 150 and 300 dots per inch (raster/pcl.cpp).
+extern const DeviceEntry kPcl75Device;
+extern const DeviceEntry kPcl150Device;
+extern const DeviceEntry kPcl300Device;
 
 }  // namespace k7

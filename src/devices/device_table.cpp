@@ -43,30 +43,6 @@ constexpr DeviceEntry kVga{.name = "VGA", .code = 6, .setfil = "k7vga.set",
                            .params = DeviceParams{.ipgx = 639, .ipgy = 479},
                            .palette = Palette::Display, .end_waits = true};
 
-// The raster printers; their drivers draw nothing yet. A row of at least
-// pair_from bytes arrives in two calls.
-constexpr DeviceEntry kEpson{
-    .name = "EPSON", .code = 11, .setfil = "k7eps.set",
-    .params = DeviceParams{.ipgx = 719, .ipgy = 479, .xpu = 72.0f, .ypu = 60.0f, .iomode = 1},
-    .output = OutputGroup::Lines, .pair_from = 240, .redirectable = true,
-    .end_resets_output = true};
-constexpr DeviceEntry kPcl75{
-    .name = "PCL75", .code = 15, .setfil = "k7pcl75.set",
-    .params = DeviceParams{.ipgx = 752, .ipgy = 608, .xpu = 75.0f, .ypu = 75.0f, .iomode = 1},
-    .output = OutputGroup::Lines, .redirectable = true, .end_resets_output = true};
-constexpr DeviceEntry kPcl150{
-    .name = "PCL150", .code = 16, .setfil = "k7pcl150.set",
-    .params = DeviceParams{.ipgx = 1504, .ipgy = 1216, .xpu = 150.0f, .ypu = 150.0f,
-                           .ifontk = 2, .icellw = 11, .icellh = 31, .iomode = 1, .lhalfw = 1},
-    .palette = Palette::Gray, .output = OutputGroup::Lines, .redirectable = true,
-    .end_resets_output = true};
-constexpr DeviceEntry kPcl300{
-    .name = "PCL", .code = 17, .setfil = "k7pcl.set",
-    .params = DeviceParams{.ipgx = 3008, .ipgy = 2432, .xpu = 300.0f, .ypu = 300.0f,
-                           .ifontk = 2, .icellw = 22, .icellh = 63, .iomode = 1, .lhalfw = 1},
-    .palette = Palette::Gray, .output = OutputGroup::Lines, .pair_from = 255,
-    .redirectable = true, .end_resets_output = true};
-
 // Filter devices: the page type and the program come from a definition file,
 // which selects one of the rows marked filter_target.
 constexpr DeviceEntry kApi{.name = "API", .setfil = "k7api.set"};
@@ -88,10 +64,10 @@ constexpr const DeviceEntry* kTryOrder[] = {
     &kSvga,
     &kVesa,
     &kTekDevice,
-    &kEpson,
-    &kPcl75,
-    &kPcl150,
-    &kPcl300,
+    &kEpsonDevice,
+    &kPcl75Device,
+    &kPcl150Device,
+    &kPcl300Device,
     &kPostDevice,
     &kNullDevice,
     &kXqDevice,

@@ -5,6 +5,7 @@
 #include "common/numeric.h"
 #include "graphics/dot.h"
 
+#include <algorithm>
 #include <string>
 
 #include "devices/device_table.h"
@@ -26,8 +27,14 @@ void K7DOT(Context& c, int32_t ix, int32_t iy) {
 
 void K7SPAN(Context& c, int32_t x1, int32_t x2, int32_t y) {
   const int32_t h = c.dev.LHALFW < 1 ? 0 : c.dev.LHALFW;
-  for (int64_t row = static_cast<int64_t>(y) - h; row <= static_cast<int64_t>(y) + h; ++row)
-    for (int64_t x = x1; x <= x2; ++x) K7DOT(c, static_cast<int32_t>(x), static_cast<int32_t>(row));
+  // Rows and dots outside the window would be refused one by one; leaving
+  // them out keeps a very wide line (a huge half-width) quick.
+  const int64_t row_from = std::max<int64_t>(static_cast<int64_t>(y) - h, c.dev.WYMIN);
+  const int64_t row_to = std::min<int64_t>(static_cast<int64_t>(y) + h, c.dev.WYMAX);
+  const int64_t from = std::max<int64_t>(x1, c.dev.WXMIN);
+  const int64_t to = std::min<int64_t>(x2, c.dev.WXMAX);
+  for (int64_t row = row_from; row <= row_to; ++row)
+    for (int64_t x = from; x <= to; ++x) K7DOT(c, static_cast<int32_t>(x), static_cast<int32_t>(row));
 }
 
 }  // namespace k7

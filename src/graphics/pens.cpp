@@ -33,9 +33,14 @@ constexpr int16_t kLinePat[14][10] = {
 void wide_dot(Context& c, int32_t x, int32_t y, bool steep) {
   const int32_t h = c.dev.LHALFW;
   if (h <= 0) return K7DOT(c, x, y);
-  for (int32_t k = -h; k <= h; ++k) {
-    if (steep) K7DOT(c, x + k, y);
-    else K7DOT(c, x, y + k);
+  // Dots outside the window would be refused one by one; leaving them out
+  // keeps a very wide line (a huge half-width) quick.
+  const int64_t at = steep ? x : y;
+  const int64_t lo = std::max<int64_t>(-h, (steep ? c.dev.WXMIN : c.dev.WYMIN) - at);
+  const int64_t hi = std::min<int64_t>(h, (steep ? c.dev.WXMAX : c.dev.WYMAX) - at);
+  for (int64_t k = lo; k <= hi; ++k) {
+    if (steep) K7DOT(c, static_cast<int32_t>(x + k), y);
+    else K7DOT(c, x, static_cast<int32_t>(y + k));
   }
 }
 

@@ -12,6 +12,7 @@
 #include "common/text.h"
 #include "devices/device_table.h"
 #include "graphics/primitives.h"
+#include "text/bitmap_font.h"
 #include "text/fonts.h"
 #include "text/line_style.h"
 #include "text/linedraw_data.h"
@@ -358,9 +359,5 @@ void K7CV(Context& c, int32_t idx, int32_t opt, float& cx, float& cy) {
     if (pass == 1) K7CMOV(c, 0.02f, 0.02f);
   }
 }
-
-// The bitmapped fonts have no driver yet: their characters are drawn with
-// vector strokes meanwhile.
-void bitmap_gwr(Context& c, std::string_view str, int32_t n) { vector_gwr(c, str, n); }
 
 } // namespace k7

@@ -34,9 +34,4 @@ std::string_view symbol_uc(int32_t idx);
 // symbol, with vector strokes (the symbol emitter's drawing mode).
 void symbol_strokes(Context& c, std::string_view str, int32_t n);
 
-// The bitmapped branch of the character output (text kind 1); it draws vector
-// strokes until its driver is written. A device's own characters are its
-// text hook's (devices/device_table.h).
-void bitmap_gwr(Context& c, std::string_view str, int32_t n);
-
 } // namespace k7

@@ -19,8 +19,10 @@ offset and the bytes around it.
                    announces fails
   ESC *p#X, #Y     cursor position in 1/300 inch (+/- relative)
   ESC &l#<letter>  page set-up: accepted, no effect on the picture (a note)
-Parameters of one group may be combined (ESC *r0f1A).  A page never ejected
-fails.  Each page is one PNG, one pixel a dot, rows from the top of the page.
+Parameters of one group may be combined (ESC *r0f1A).  A last page that is
+never ejected counts when its raster graphics ended (ESC *rB): the job end
+ejects it; one left inside raster graphics fails.  Each page is one PNG, one
+pixel a dot, rows from the top of the page.
 """
 import re
 import sys
@@ -186,8 +188,14 @@ def decode(data, v):
             i += 1
             while i < n and data[i] not in (ESC, FF):
                 i += 1
-    if pr.page.touched:
-        v.fail("the last page is never ejected (no FF or ESC E after it)")
+    if pr.in_raster and pr.page_res is not None:
+        v.fail("the last page is never ended (its raster graphics have no ESC *rB, "
+               "and no FF or ESC E follows)")
+        pr.eject()
+    elif pr.page_res is not None:
+        # A page whose raster graphics ended is complete: the printer ejects it
+        # when the job ends, so a stream may leave the eject out.
+        pr.note("the last page is ended by ESC *rB and left for the job end to eject")
         pr.eject()
     for what, count in sorted(pr.notes.items()):
         v.say(f"note: {count} x {what}")

@@ -10,6 +10,9 @@ A case is a folder holding:
   lib/             optional: the library directory (K7LIB); default an empty one
   any other file   copied into the run directory (data files and the like)
   expected.out     standard output, byte for byte
+  expected.out.sha256  instead of expected.out, for a large binary page: the
+                   SHA-256 of standard output (hex, one line); --update keeps
+                   the case in this form when the file exists (even empty)
   expected.err     messages (standard error), byte for byte
   expected.status  the exit status (default 0)
   expect.NAME      a file NAME the run must leave in the run directory, byte for byte
@@ -30,8 +33,8 @@ import subprocess
 import sys
 import tempfile
 
-SPECIAL = {"cmd", "args", "stdin", "env", "render", "expected.out", "expected.err",
-           "expected.status", "lib"}
+SPECIAL = {"cmd", "args", "stdin", "env", "render", "expected.out", "expected.out.sha256",
+           "expected.err", "expected.status", "lib"}
 
 
 def run_case(program, tools, case, update, render_checks):
@@ -87,6 +90,10 @@ def run_case(program, tools, case, update, render_checks):
             return b.replace(lib.encode(), b"@LIB@").replace(run.encode(), b"@DIR@")
         got = {"expected.out": norm(p.stdout), "expected.err": norm(p.stderr),
                "expected.status": (str(p.returncode) + "\n").encode()}
+        if os.path.exists(os.path.join(case, "expected.out.sha256")):
+            import hashlib
+            del got["expected.out"]
+            got["expected.out.sha256"] = (hashlib.sha256(p.stdout).hexdigest() + "\n").encode()
         for name in os.listdir(case):
             if name.startswith("expect."):
                 produced = os.path.join(run, name[len("expect."):])

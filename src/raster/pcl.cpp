@@ -1,0 +1,289 @@
+// The PCL printer at 75, 150 and 300 dots per inch. The page is cut into
+// regions of 57152 bytes: one is in memory, the others are records of a
+// region store (also in memory: the region in memory is drawn into its own
+// record in place), and dots for a region not in memory
+// wait in a queue of 127 until a flush brings each waiting region in, draws
+// its dots and puts it back. At the page end every row is sent in full.
+#include "raster/raster.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+#include "common/messages.h"
+#include "devices/device_rows.h"
+#include "devices/output.h"
+
+namespace k7 {
+
+namespace {
+
+constexpr char kEsc = 27;
+
+uint16_t* record(Context& c, int32_t k) {
+  return c.raster.regions.data() + static_cast<size_t>(k - 1) * kRegionWords;
+}
+
+// Words per row at a resolution; 0 for any other.
+int32_t words_per_row(int32_t res) {
+  return res == 75 ? 38 : res == 150 ? 76 : res == 300 ? 152 : 0;
+}
+
+// The region in memory. At 150 and 300 dots per inch the records themselves
+// live in memory, so the region in memory is its record, drawn into in place:
+// saving it and reading a region in cost nothing.
+uint16_t* current_region(Context& c) {
+  const PCLSTATE& s = c.raster.pcl;
+  if (s.NREG > 1) {
+    if (s.ICURR < 1 || s.ICURR > s.NREG ||
+        c.raster.regions.size() < static_cast<size_t>(s.NREG) * kRegionWords)
+      return nullptr;
+    return record(c, s.ICURR);
+  }
+  return c.raster.RASTBUF.size() == static_cast<size_t>(kRegionWords) ? c.raster.RASTBUF.data()
+                                                                      : nullptr;
+}
+
+// Sets or clears dot RY of row R (1-based) of a region.
+void set_dot(uint16_t* region, int32_t nwrow, int32_t r, int32_t ry, int32_t value) {
+  if (!region || r < 1 || ry < 0 || ry >= nwrow * 16 ||
+      static_cast<int64_t>(r) * nwrow > kRegionWords)
+    return;
+  uint16_t& w = region[static_cast<size_t>(r - 1) * nwrow + ry / 16];
+  const uint16_t bit = static_cast<uint16_t>(1u << (15 - ry % 16));
+  if (value != 0) w |= bit;
+  else w &= static_cast<uint16_t>(~bit);
+}
+
+// Reads region k, draws the queued dots that fall into it, writes it back.
+void process_region(Context& c, int32_t k) {
+  PCLSTATE& s = c.raster.pcl;
+  const PTQUEUE& q = c.raster.queue;
+  s.IREGF[k - 1] = 0;
+  if (c.dev.IDEBUG >= 2) K7MSG(c, "Reading");
+  if (c.dev.IDEBUG >= 2) K7MSGI(c, "Read region number: ", k);
+  uint16_t* region = record(c, k);
+  const int32_t nwrow = words_per_row(s.IRES);
+  const int32_t first = s.IREGH * (k - 1) + 1, last = s.IREGH * k;
+  for (int32_t i = 0; i < s.NPTQ && i < kQueueSize - 1; ++i) {
+    const int32_t row = q.IPTROW[i];
+    if (row >= first && row <= last)
+      set_dot(region, nwrow, row - s.IREGH * (k - 1), q.IPTCOL[i], q.IPTVAL[i]);
+  }
+  if (c.dev.IDEBUG >= 2) K7MSG(c, "Rasterized.");
+  if (c.dev.IDEBUG >= 2) K7MSGI(c, "Writing region number: ", k);
+}
+
+void visit_region(Context& c, int32_t k) {
+  if (c.raster.pcl.IREGF[k - 1] == 1) process_region(c, k);
+  else if (c.dev.IDEBUG >= 2) K7MSG(c, "Empty region.");
+}
+
+// Saves the region in memory, applies the queue region by region, and leaves
+// region j in memory (j 0: none). With a new dot (r > 0) it is drawn last.
+void flush(Context& c, int32_t j, bool new_dot, int32_t r, int32_t ry, int32_t value) {
+  PCLSTATE& s = c.raster.pcl;
+  if (c.dev.IDEBUG >= 1) K7MSG(c, new_dot ? "Point buffer filled." : "Flushing point buffer.");
+  const int32_t saved = s.ICURR;
+  if (c.dev.IDEBUG >= 2) K7MSG(c, "Saved current region.");
+  s.IREGF[saved - 1] = 0;
+  for (int32_t k = 1; k <= s.NREG; ++k) {
+    if (c.dev.IDEBUG >= 2) K7MSGI(c, "Region number: ", k);
+    if (k == j || k == saved) continue;
+    visit_region(c, k);
+  }
+  if (j >= 1) visit_region(c, j);
+  s.NPTQ = 0;
+  if (j >= 1) s.ICURR = j;
+  if (new_dot) K7PCL(c, r - s.IREGH * (j - 1), ry, value);
+}
+
+std::string row_header(int32_t res) {
+  return std::string(1, kEsc) + "*b" + std::to_string(res / 75 * 76) + "W";
+}
+
+}  // namespace
+
+void K7PCLC(Context& c) {
+  c.raster.RASTBUF.assign(kRegionWords, 0);
+}
+
+void K7PCL(Context& c, int32_t r, int32_t ry, int32_t value) {
+  const int32_t nwrow = words_per_row(c.raster.pcl.IRES);
+  if (nwrow == 0) {
+    K7MSG(c, "ERROR: K7PCL unknown resolution");
+    return;
+  }
+  // Callers keep the dot inside the region; a stray one is dropped, never
+  // written outside the store.
+  set_dot(current_region(c), nwrow, r, ry, value);
+}
+
+void K7PCLD(Context& c, int32_t rx, int32_t ry, int32_t value) {
+  PCLSTATE& s = c.raster.pcl;
+  if (rx < 0 || rx >= c.dev.IPGX) {
+    if (c.dev.IDEBUG >= 2) K7MSG(c, "IX value off page");
+    return;
+  }
+  if (ry < 0 || ry >= c.dev.IPGY) {
+    if (c.dev.IDEBUG >= 2) K7MSG(c, "IY value off page");
+    return;
+  }
+  // A dot before any page start has no store to go to.
+  if (s.IREGH <= 0 || s.NREG <= 0) {
+    K7MSG(c, "ERROR: K7PCL unknown resolution");
+    return;
+  }
+  const int32_t r = rx + 1;
+  if (s.IFLUSH != 0) {
+    // The last dot may come from a finer page of an earlier plot.
+    const int32_t j = c.raster.last_region <= s.NREG ? c.raster.last_region : 0;
+    flush(c, j, false, 0, 0, 0);
+    return;
+  }
+  const int32_t j = s.IRES == 75 ? 1 : rx / s.IREGH + 1;
+  if (j > s.NREG) {
+    if (c.dev.IDEBUG >= 2) K7MSG(c, "IX value off page");
+    return;
+  }
+  c.raster.last_region = j;
+  const int32_t v = value != 0 ? 1 : 0;
+  if (j == s.ICURR) {
+    K7PCL(c, r - s.IREGH * (j - 1), ry, v);
+    if (c.dev.IDEBUG >= 2) K7MSG(c, "WRITE POINT INTO CURRENT BUFFER");
+    return;
+  }
+  s.IREGF[j - 1] = 1;
+  if (c.dev.IDEBUG >= 2) K7MSG(c, "STORING POINT");
+  ++s.NPTQ;
+  if (s.NPTQ < kQueueSize) {
+    PTQUEUE& q = c.raster.queue;
+    q.IPTROW[s.NPTQ - 1] = static_cast<int16_t>(r);
+    q.IPTCOL[s.NPTQ - 1] = static_cast<int16_t>(ry);
+    q.IPTVAL[s.NPTQ - 1] = static_cast<int16_t>(v);
+    return;
+  }
+  --s.NPTQ;  // the new dot is drawn by the flush, not queued
+  flush(c, j, true, r, ry, v);
+}
+
+void K7PCLO(Context& c) {
+  const PCLSTATE& s = c.raster.pcl;
+  if (s.IRES != 75 && s.IRES != 150 && s.IRES != 300) return;
+  const std::string header = row_header(s.IRES);
+  const int32_t n = std::min(s.NWROW, 122);
+  std::string first, second;
+  for (int32_t i = 0; i < s.IREGH; ++i) {
+    const uint16_t* row = c.raster.RASTBUF.data() + static_cast<size_t>(i) * s.NWROW;
+    first = header;
+    second.clear();
+    for (int32_t w = 0; w < s.NWROW; ++w) {
+      std::string& out = w < n ? first : second;
+      out.push_back(static_cast<char>(row[w] >> 8));
+      out.push_back(static_cast<char>(row[w] & 0xFF));
+    }
+    K7OUT(c, first);
+    if (!second.empty()) K7OUT(c, second);
+  }
+}
+
+void K7PCLP(Context& c, int32_t mode, int32_t res) {
+  PCLSTATE& s = c.raster.pcl;
+  s.IRES = res;
+  if (mode != 2) {
+    std::fill(std::begin(s.IREGF), std::end(s.IREGF), 0);
+    s.ICURR = 1;
+    s.NPTQ = 0;
+    s.IFLUSH = 0;
+    switch (res) {
+    case 75: s.IREGH = 752; s.NWROW = 38; s.NREG = 1; break;
+    case 150: s.IREGH = 376; s.NWROW = 76; s.NREG = 4; break;
+    case 300: s.IREGH = 188; s.NWROW = 152; s.NREG = 16; break;
+    default: s.IREGH = s.NWROW = s.NREG = 0; return;
+    }
+    K7OUT(c, std::string(1, kEsc) + "*t" + std::to_string(res) + "R");
+    K7PCLC(c);
+    if (res > 75) {
+      // The region records live in memory: cleared here, allocated once.
+      c.raster.regions.resize(static_cast<size_t>(kMaxRegions) * kRegionWords);
+      std::fill_n(c.raster.regions.begin(), static_cast<size_t>(s.NREG) * kRegionWords, 0);
+    }
+    K7OUT(c, std::string(1, kEsc) + "*rA");
+    return;
+  }
+  if (s.IREGH <= 0 || c.raster.RASTBUF.size() != static_cast<size_t>(kRegionWords)) return;
+  if (res > 75) {
+    s.IFLUSH = 1;
+    K7PCLD(c, 0, 0, 0);
+    s.IFLUSH = 0;
+    for (int32_t k = 1; k <= s.NREG; ++k) {
+      const uint16_t* r = record(c, k);
+      std::copy(r, r + kRegionWords, c.raster.RASTBUF.begin());
+      K7PCLO(c);
+    }
+  } else {
+    K7PCLO(c);
+  }
+  K7OUT(c, std::string(1, kEsc) + "*rB");
+}
+
+void printer_raster_point(const Context& c, int32_t ix, int32_t iy, int32_t& rx, int32_t& ry) {
+  if (c.plot.ROTANG != 90.0f) {
+    rx = ix;
+    ry = iy;
+    return;
+  }
+  rx = iy;
+  const int64_t d = static_cast<int64_t>(ix) - c.dev.IPGY;
+  const int64_t a = d < 0 ? -d : d;
+  ry = a > INT32_MAX ? INT32_MAX : static_cast<int32_t>(a);
+}
+
+int32_t gray_dot_value(int32_t gray, int32_t rx, int32_t ry) {
+  if (gray >= 100) return 0;
+  if (gray >= 50) return rx % 2 == 0 && ry % 2 == 0 ? 1 : 0;
+  return 1;
+}
+
+namespace {
+
+void pcl75_page(Context& c, int32_t mode) { K7PCLP(c, mode, 75); }
+void pcl150_page(Context& c, int32_t mode) { K7PCLP(c, mode, 150); }
+void pcl300_page(Context& c, int32_t mode) { K7PCLP(c, mode, 300); }
+
+// PCL 75 stores the colour as it is: 0 clears, anything else sets.
+void pcl75_dot(Context& c, int32_t ix, int32_t iy) {
+  int32_t rx = 0, ry = 0;
+  printer_raster_point(c, ix, iy, rx, ry);
+  K7PCLD(c, rx, ry, c.dev.ICOLOR);
+}
+
+// The gray-scale resolutions turn the gray level into dots.
+void pcl_gray_dot(Context& c, int32_t ix, int32_t iy) {
+  int32_t rx = 0, ry = 0;
+  printer_raster_point(c, ix, iy, rx, ry);
+  K7PCLD(c, rx, ry, gray_dot_value(c.dev.ICOLOR, rx, ry));
+}
+
+}  // namespace
+
+const DeviceEntry kPcl75Device{
+    .name = "PCL75", .code = 15, .setfil = "k7pcl75.set",
+    .params = DeviceParams{.ipgx = 752, .ipgy = 608, .xpu = 75.0f, .ypu = 75.0f, .iomode = 1},
+    .output = OutputGroup::Lines, .redirectable = true, .end_resets_output = true,
+    .page = pcl75_page, .dot = pcl75_dot};
+const DeviceEntry kPcl150Device{
+    .name = "PCL150", .code = 16, .setfil = "k7pcl150.set",
+    .params = DeviceParams{.ipgx = 1504, .ipgy = 1216, .xpu = 150.0f, .ypu = 150.0f,
+                           .ifontk = 2, .icellw = 11, .icellh = 31, .iomode = 1, .lhalfw = 1},
+    .palette = Palette::Gray, .output = OutputGroup::Lines, .redirectable = true,
+    .end_resets_output = true, .page = pcl150_page, .dot = pcl_gray_dot};
+// A row of at least pair_from bytes arrives in two calls.
+const DeviceEntry kPcl300Device{
+    .name = "PCL", .code = 17, .setfil = "k7pcl.set",
+    .params = DeviceParams{.ipgx = 3008, .ipgy = 2432, .xpu = 300.0f, .ypu = 300.0f,
+                           .ifontk = 2, .icellw = 22, .icellh = 63, .iomode = 1, .lhalfw = 1},
+    .palette = Palette::Gray, .output = OutputGroup::Lines, .pair_from = 255,
+    .redirectable = true, .end_resets_output = true, .page = pcl300_page, .dot = pcl_gray_dot};
+
+}  // namespace k7

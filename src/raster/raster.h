@@ -1,0 +1,37 @@
+// The raster printers: the PCL region store with its dot queue, the Epson
+// band store, and the page routines that clear the stores at the start of a
+// page and send them to the printer at its end. Coordinates are raster
+// coordinates: RX the row (paper-feed direction), RY the dot within the row.
+#pragma once
+
+#include <cstdint>
+
+#include "common/context.h"
+
+namespace k7 {
+
+// Stores one PCL dot (value 0 clears, any other sets), or, while IFLUSH is
+// set, runs the end-of-page flush. Dots off the page are dropped.
+void K7PCLD(Context& c, int32_t rx, int32_t ry, int32_t value);
+// Sets or clears dot RY of row R (1-based, within the region in memory).
+void K7PCL(Context& c, int32_t r, int32_t ry, int32_t value);
+// Clears the whole raster buffer.
+void K7PCLC(Context& c);
+// Starts (mode other than 2) or ends (mode 2) a PCL page at 75, 150 or 300 dpi.
+void K7PCLP(Context& c, int32_t mode, int32_t res);
+// Sends the rows of the region in the raster buffer.
+void K7PCLO(Context& c);
+
+// Sets or clears one dot of the Epson page; dots off the page are dropped.
+void K7EPSD(Context& c, int32_t rx, int32_t ry, int32_t value);
+// Starts (mode 1) or ends (any other mode) an Epson page.
+void K7EPSP(Context& c, int32_t mode);
+
+// Raster coordinates of a point in plotter units on a printer page.
+void printer_raster_point(const Context& c, int32_t ix, int32_t iy, int32_t& rx, int32_t& ry);
+// The dot value of the gray-scale printers for the current gray level:
+// black below 50, a checkerboard of even rows and columns from 50 to 99,
+// white from 100.
+int32_t gray_dot_value(int32_t gray, int32_t rx, int32_t ry);
+
+}  // namespace k7
