@@ -38,6 +38,8 @@ struct Context {
   FONTNAMES fonts;  // font base names and PostScript names
   OutState out;     // output routine's pair buffer
   HpglState hpgl;   // HP-GL driver
+  DmplState dmpl;   // DMPL driver
+  GnuState gnu;     // gnuplot data (LINE) driver
   PostState post;   // PostScript driver
   DeviceLayerState devl;  // device-layer bookkeeping
   const DeviceEntry* device = nullptr;  // the active device's row; set by K7DEV and K7SGRA
