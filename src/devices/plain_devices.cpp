@@ -64,7 +64,14 @@ void gnu_segment(Context& c, int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
   int32_t ax = 0, ay = 0, bx = 0, by = 0;
   K7ROTP(c, x1, y1, ax, ay);
   K7ROTP(c, x2, y2, bx, by);
-  const bool continues = c.plot.IPENUP == 0 && ax == c.gnu.lastx && ay == c.gnu.lasty;
+  // A segment continues the polyline when it starts where the last one ended.
+  // So does a dot of a software-drawn line (a zero-length segment) next to
+  // the last point: the dots of a dash join into one polyline, which gnuplot
+  // draws, where a zero-length polyline of its own would show nothing.
+  const int64_t dx = static_cast<int64_t>(ax) - c.gnu.lastx;
+  const int64_t dy = static_cast<int64_t>(ay) - c.gnu.lasty;
+  const bool adjacent_dot = ax == bx && ay == by && dx >= -1 && dx <= 1 && dy >= -1 && dy <= 1;
+  const bool continues = c.plot.IPENUP == 0 && ((dx == 0 && dy == 0) || adjacent_dot);
   std::string first, second;
   if ((!continues && !gnu_point(ax, ay, first)) || !gnu_point(bx, by, second)) {
     K7MSG(c, "ERROR: Writing GNU Data");

@@ -385,16 +385,38 @@ TEST(GnuSegment, RotatedPageAndUnformattableNumbers) {
   EXPECT_EQ(u.messages(), "ERROR: Writing GNU Data\n");
 }
 
-TEST(GnuSegment, OnlySolidLinesAreSegments) {
+TEST(GnuSegment, DotsOfADashJoinIntoOnePolyline) {
   Device t("LINE");
   test::TempDir dir;
   ToFile f(t.c, dir);
-  K7LTYP(t.c, 2, 0.0f);
+  K7LTYP(t.c, 2, 0.2f);  // dashes 0.1 inch (10 units) long
   K7GL(t.c, 100, 100, 300, 100);
   const std::string out = f.close();
-  // Dots: a zero-length polyline each.
-  EXPECT_NE(out.find("\n    100    100\n    100    100\n"), std::string::npos) << out;
-  EXPECT_EQ(out.find("    300    100\n    300    100\n    3"), std::string::npos);
+  // Every block is one dash: a polyline from its first dot to its last.
+  ASSERT_EQ(out.rfind("\n    100    100\n    100    100\n    101    100\n", 0), 0u) << out;
+  size_t blocks = 0;
+  for (size_t at = out.find("\n\n"); at != std::string::npos; at = out.find("\n\n", at + 1))
+    ++blocks;
+  EXPECT_GE(blocks, 5u);
+  EXPECT_LE(blocks, 15u);
+  EXPECT_EQ(out.find("    300    100\n\n"), std::string::npos);
+}
+
+TEST(GnuSegment, DotsApartAreZeroLengthPolylines) {
+  Device t("LINE");
+  test::TempDir dir;
+  ToFile f(t.c, dir);
+  gnu_segment(t.c, 10, 10, 10, 10);
+  gnu_segment(t.c, 13, 10, 13, 10);
+  gnu_segment(t.c, 14, 11, 14, 11);
+  EXPECT_EQ(f.close(),
+            "\n"
+            "     10     10\n"
+            "     10     10\n"
+            "\n"
+            "     13     10\n"
+            "     13     10\n"
+            "     14     11\n");
 }
 
 TEST(GnuPage, ScriptOnStandardOutputWhileTheDataGoToTheFile) {
