@@ -84,9 +84,12 @@ bool tek_text(Context& c, const DeviceText& t) {
   }
   const float a = c.text.TXQANG;
   if (a != 0.0f) {
+    // The direction escape, ESC "/" digit "e", follows a US: after a vector
+    // the terminal is still in graph mode, where the digit and the "e" would
+    // be taken for the bytes of an address (a broken point).
     const char digit = a == 90.0f ? '4' : a == 180.0f ? '6' : a == 270.0f ? '0' : '2';
-    const char dir[4] = {kEsc, '/', digit, 'e'};
-    K7OUT(c, std::string_view(dir, 4), 4);
+    const char dir[5] = {kUs, kEsc, '/', digit, 'e'};
+    K7OUT(c, std::string_view(dir, 5), 5);
   }
   // Symbols and texts of several characters are drawn with strokes.
   if (t.n != 1) return false;

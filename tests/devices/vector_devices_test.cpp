@@ -261,7 +261,7 @@ TEST(TekText, OwnCharactersWithDirectionWindowAndInset) {
   // Outside the window: nothing at all.
   a.x = 2000;
   EXPECT_TRUE(tek_text(t.c, a));
-  EXPECT_EQ(t.output(), bytes({29, 34, 96, 33, 65, 31, 'A', 10}) + "\x1b/4e\n" +
+  EXPECT_EQ(t.output(), bytes({29, 34, 96, 33, 65, 31, 'A', 10}) + "\x1f\x1b/4e\n" +
                             bytes({29, 34, 96, 33, 65, 31, 'A', 10}));
   // A symbol is left to the strokes.
   Device u("TEK");
