@@ -486,6 +486,8 @@ TEST(XqSegment, PointBeyondAnyFieldWritesNothing) {
 }  // namespace k7
 
 // The whole program on the Tektronix device, detached from any terminal.
+#include <cmath>
+#include <cstdio>
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -501,7 +503,7 @@ struct Detached {
 };
 
 Detached run_detached(const test::TempDir& dir, const std::string& commands,
-                      const std::string& device) {
+                      const std::string& device, const std::vector<std::string>& more = {}) {
   dir.write("t.cmd", commands);
   posix_spawn_file_actions_t fa;
   posix_spawn_file_actions_init(&fa);
@@ -515,8 +517,10 @@ Detached run_detached(const test::TempDir& dir, const std::string& commands,
   posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSID);  // no controlling terminal
   const std::string cmd = dir.file("t.cmd");
   const std::string dev = "-D" + device;
-  std::vector<char*> argv{const_cast<char*>(K7_XQOS2), const_cast<char*>(dev.c_str()),
-                          const_cast<char*>(cmd.c_str()), nullptr};
+  std::vector<char*> argv{const_cast<char*>(K7_XQOS2), const_cast<char*>(dev.c_str())};
+  for (const std::string& m : more) argv.push_back(const_cast<char*>(m.c_str()));
+  argv.push_back(const_cast<char*>(cmd.c_str()));
+  argv.push_back(nullptr);
   Detached r;
   pid_t pid = 0;
   const int rc = posix_spawn(&pid, K7_XQOS2, &fa, &attr, argv.data(), environ);
@@ -557,6 +561,115 @@ TEST(TekProgram, AskedForWaitWithoutTerminalStopsWithStatusOne) {
   EXPECT_NE(r.err.find(" Fatal Keyboard error.\n Detached processes have no keyboard access.\n"),
             std::string::npos);
   EXPECT_EQ(r.out.find(kTekEnd), std::string::npos);
+}
+
+// A million points on each device: the run ends with status 0 and a bounded
+// stream of nothing but the device's own commands.
+class MillionPoints : public ::testing::Test {
+protected:
+  static void SetUpTestSuite() {
+    dir_ = new test::TempDir;
+    std::FILE* f = std::fopen(dir_->file("big.dat").c_str(), "w");
+    ASSERT_NE(f, nullptr);
+    for (int i = 0; i < 1000000; ++i)
+      std::fprintf(f, "%g %g\n", i * 1e-5, std::sin(i * 1e-3) * 1.2);
+    std::fclose(f);
+  }
+  static void TearDownTestSuite() {
+    delete dir_;
+    dir_ = nullptr;
+  }
+  static Detached plot(const std::string& device, const std::vector<std::string>& more = {}) {
+    // Y a little beyond its axis: the line is cut at the window many times.
+    return run_detached(*dir_,
+                        "NAME:\nXAXIS:0,10\nYAXIS:-1,1\nLOAD:" + dir_->file("big.dat") +
+                            "\nSTOP:\n",
+                        device, more);
+  }
+  static test::TempDir* dir_;
+};
+test::TempDir* MillionPoints::dir_ = nullptr;
+
+TEST_F(MillionPoints, TektronixAddressesStayInRange) {
+  Detached r = plot("TEK");
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_LT(r.out.size(), 100u * 1000 * 1000);
+  size_t vectors = 0, bad = 0;
+  size_t i = 0;
+  while (i < r.out.size()) {
+    const size_t end = r.out.find('\n', i);
+    ASSERT_NE(end, std::string::npos);
+    const std::string rec = r.out.substr(i, end - i);
+    i = end + 1;
+    if (rec.empty() || rec[0] != '\x1d') {
+      EXPECT_EQ(rec[0], '\x1b') << "record " << vectors;
+      continue;
+    }
+    ++vectors;
+    if (rec.size() != 9) {
+      ++bad;
+      continue;
+    }
+    for (int k : {1, 5}) {
+      const auto b = [&](int j) { return static_cast<unsigned char>(rec[k + j]); };
+      if (b(0) < 0x20 || b(0) > 0x3f || b(1) < 0x60 || b(1) > 0x7f || b(2) < 0x20 ||
+          b(2) > 0x3f || b(3) < 0x40 || b(3) > 0x5f)
+        ++bad;
+    }
+  }
+  EXPECT_GT(vectors, 1000u);
+  EXPECT_EQ(bad, 0u);
+}
+
+TEST_F(MillionPoints, DmplIsCommandsOnly) {
+  Detached r = plot("DMPL");
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_LT(r.out.size(), 100u * 1000 * 1000);
+  ASSERT_EQ(r.out.rfind(" ;: A H,", 0), 0u);
+  ASSERT_EQ(r.out.back(), 'Z');
+  // U x,y, D x,y, U, P n, L n, EL: each ends with a comma.
+  size_t i = 8, points = 0;
+  const std::string& s = r.out;
+  auto number = [&](size_t& k) {
+    const size_t from = k;
+    if (k < s.size() && s[k] == '-') ++k;
+    while (k < s.size() && s[k] >= '0' && s[k] <= '9') ++k;
+    return k > from && s[k - 1] != '-';
+  };
+  while (i < s.size() - 1) {
+    const char op = s[i++];
+    bool ok = false;
+    if ((op == 'U' || op == 'D') && s[i] != ',') {
+      ok = number(i) && s[i++] == ',' && number(i) && s[i++] == ',';
+      ++points;
+    } else if (op == 'U') {
+      ok = s[i++] == ',';
+    } else if (op == 'P' || op == 'L') {
+      ok = s[i] >= '0' && s[i] <= '9' && s[i + 1] == ',';
+      i += 2;
+    } else if (op == 'E') {
+      ok = s.compare(i, 2, "L,") == 0;
+      i += 2;
+    }
+    ASSERT_TRUE(ok) << "at offset " << i << ": " << s.substr(i > 20 ? i - 20 : 0, 40);
+  }
+  EXPECT_GT(points, 1000u);
+}
+
+TEST_F(MillionPoints, XqAndGnuplotDataAreBounded) {
+  Detached x = plot("XQ");
+  ASSERT_EQ(x.status, 0) << x.err;
+  EXPECT_LT(x.out.size(), 200u * 1000 * 1000);
+  EXPECT_EQ(x.out.rfind("NAME:\nORIGIN:-2.0,-1.5\n", 0), 0u);
+  EXPECT_EQ(x.out.substr(x.out.size() - 6), "STOP:\n");
+  std::remove(dir_->file("k7plot.gnu").c_str());
+  Detached g = plot("LINE", {"-F" + dir_->file("k7plot.gnu")});
+  ASSERT_EQ(g.status, 0) << g.err;
+  const std::string data = dir_->read("k7plot.gnu");
+  EXPECT_GT(data.size(), 1000u);
+  EXPECT_LT(data.size(), 200u * 1000 * 1000);
+  EXPECT_EQ(data.find_first_not_of(" -0123456789\n"), std::string::npos);
+  EXPECT_NE(g.out.find(" plot \"k7plot.gnu\" with lines\n"), std::string::npos);
 }
 
 }  // namespace
