@@ -43,4 +43,4 @@ void xq_segment(Context& c, int32_t x1, int32_t y1, int32_t x2, int32_t y2);
 // XQ: a dot as MOVE: and PEN:DOWN.
 void xq_dot(Context& c, int32_t x, int32_t y);
 
-}  // namespace k7
+} // namespace k7

@@ -42,7 +42,7 @@ void start_page(Context& c, std::string_view device) {
 struct ToFile {
   ToFile(Context& cc, const test::TempDir& dir) : c(cc), path(dir.file("out")) {
     EXPECT_TRUE(c.io.open(kUnitOutputFile, path, OpenMode::Truncate));
-    K7OUTU(c, -1);  // the first call, which K7INIT makes, selects standard output
+    K7OUTU(c, -1); // the first call, which K7INIT makes, selects standard output
     K7OUTU(c, kUnitOutputFile);
   }
   std::string close() {
@@ -53,7 +53,8 @@ struct ToFile {
     if (!f) return s;
     char buf[4096];
     size_t n = 0;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) s.append(buf, n);
+    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0)
+      s.append(buf, n);
     std::fclose(f);
     return s;
   }
@@ -63,7 +64,8 @@ struct ToFile {
 
 std::string bytes(std::initializer_list<int> b) {
   std::string s;
-  for (int v : b) s.push_back(static_cast<char>(v));
+  for (int v : b)
+    s.push_back(static_cast<char>(v));
   return s;
 }
 
@@ -206,8 +208,8 @@ TEST(TekSegment, NineBytesAndALineEnd) {
 
 TEST(TekSegment, ClippedAtThePageEdgeStaysOnTheScreen) {
   Device t("TEK");
-  K7GL(t.c, 1024, 780, 2000, 2000);  // the corner point alone survives the clip
-  K7GL(t.c, 0, 780, 1024, 780);      // the top edge of the window
+  K7GL(t.c, 1024, 780, 2000, 2000); // the corner point alone survives the clip
+  K7GL(t.c, 0, 780, 1024, 780);     // the top edge of the window
   const std::string out = t.output();
   EXPECT_EQ(out, bytes({29, 56, 107, 63, 95, 56, 107, 63, 95, 10}) +
                      bytes({29, 56, 107, 32, 64, 56, 107, 63, 95, 10}));
@@ -330,9 +332,8 @@ TEST(TekPause, AskedForPauseWithoutTerminalFailsOnTheKeyboard) {
     t.c.st.pause_given = true;
     int32_t pause = setting;
     K7ENDP(t.c, pause);
-    EXPECT_EQ(t.messages(),
-              " Fatal Keyboard error.\n"
-              " Detached processes have no keyboard access.\n")
+    EXPECT_EQ(t.messages(), " Fatal Keyboard error.\n"
+                            " Detached processes have no keyboard access.\n")
         << setting;
     ASSERT_TRUE(t.c.stopping());
     EXPECT_EQ(*t.c.run.stop, 1);
@@ -360,14 +361,13 @@ TEST(GnuSegment, TwoPolylinesEachAfterOneEmptyLine) {
   K7PENU(t.c);
   gnu_segment(t.c, 1000, 800, 1234, 56);
   // Records in a file: a leading blank, then 6 columns, a blank, 6 columns.
-  EXPECT_EQ(f.close(),
-            "\n"
-            "      0      0\n"
-            "    100      0\n"
-            "    100     50\n"
-            "\n"
-            "   1000    800\n"
-            "   1234     56\n");
+  EXPECT_EQ(f.close(), "\n"
+                       "      0      0\n"
+                       "    100      0\n"
+                       "    100     50\n"
+                       "\n"
+                       "   1000    800\n"
+                       "   1234     56\n");
   EXPECT_EQ(t.output(), "");
   EXPECT_EQ(t.c.plot.IPENUP, 0);
 }
@@ -389,7 +389,7 @@ TEST(GnuSegment, DotsOfADashJoinIntoOnePolyline) {
   Device t("LINE");
   test::TempDir dir;
   ToFile f(t.c, dir);
-  K7LTYP(t.c, 2, 0.2f);  // dashes 0.1 inch (10 units) long
+  K7LTYP(t.c, 2, 0.2f); // dashes 0.1 inch (10 units) long
   K7GL(t.c, 100, 100, 300, 100);
   const std::string out = f.close();
   // Every block is one dash: a polyline from its first dot to its last.
@@ -409,14 +409,13 @@ TEST(GnuSegment, DotsApartAreZeroLengthPolylines) {
   gnu_segment(t.c, 10, 10, 10, 10);
   gnu_segment(t.c, 13, 10, 13, 10);
   gnu_segment(t.c, 14, 11, 14, 11);
-  EXPECT_EQ(f.close(),
-            "\n"
-            "     10     10\n"
-            "     10     10\n"
-            "\n"
-            "     13     10\n"
-            "     13     10\n"
-            "     14     11\n");
+  EXPECT_EQ(f.close(), "\n"
+                       "     10     10\n"
+                       "     10     10\n"
+                       "\n"
+                       "     13     10\n"
+                       "     13     10\n"
+                       "     14     11\n");
 }
 
 TEST(GnuPage, ScriptOnStandardOutputWhileTheDataGoToTheFile) {
@@ -426,16 +425,15 @@ TEST(GnuPage, ScriptOnStandardOutputWhileTheDataGoToTheFile) {
   K7DEV(t.c, "LINE");
   ToFile f(t.c, dir);
   K7INIT(t.c, 0);
-  EXPECT_EQ(t.output(),
-            " set samples 32568\n"
-            " set xrange [0:1000]\n"
-            " set yrange [0:800]\n"
-            " set noxtics\n"
-            " set noytics\n"
-            " set nokey\n"
-            " plot \"k7plot.gnu\" with lines\n"
-            " pause -1\n"
-            " exit\n");
+  EXPECT_EQ(t.output(), " set samples 32568\n"
+                        " set xrange [0:1000]\n"
+                        " set yrange [0:800]\n"
+                        " set noxtics\n"
+                        " set noytics\n"
+                        " set nokey\n"
+                        " plot \"k7plot.gnu\" with lines\n"
+                        " pause -1\n"
+                        " exit\n");
   EXPECT_EQ(f.close(), "");
 }
 
@@ -461,16 +459,15 @@ TEST(XqSegment, RecordsInAFileHaveALeadingBlank) {
   K7PLOT(t.c, 3.0f, 1.0f, 2);
   int32_t pause = -2;
   K7ENDP(t.c, pause);
-  EXPECT_EQ(f.close(),
-            " NAME:\n"
-            " ORIGIN:-2.0,-1.5\n"
-            " MOVE:2.000,1.500\n"
-            " DRAW:5.000,1.500\n"
-            " MOVE:5.000,1.500\n"
-            " PEN:DOWN\n"
-            " MOVE:5.000,2.500\n"
-            " PEN:DOWN\n"
-            " STOP:\n");
+  EXPECT_EQ(f.close(), " NAME:\n"
+                       " ORIGIN:-2.0,-1.5\n"
+                       " MOVE:2.000,1.500\n"
+                       " DRAW:5.000,1.500\n"
+                       " MOVE:5.000,1.500\n"
+                       " PEN:DOWN\n"
+                       " MOVE:5.000,2.500\n"
+                       " PEN:DOWN\n"
+                       " STOP:\n");
   EXPECT_EQ(t.output(), "");
 }
 
@@ -482,8 +479,8 @@ TEST(XqSegment, PointBeyondAnyFieldWritesNothing) {
   EXPECT_EQ(t.messages(), "Error writing to K7DOT buffer\n");
 }
 
-}  // namespace
-}  // namespace k7
+} // namespace
+} // namespace k7
 
 // The whole program on the Tektronix device, detached from any terminal.
 #include <cmath>
@@ -514,11 +511,12 @@ Detached run_detached(const test::TempDir& dir, const std::string& commands,
                                    0644);
   posix_spawnattr_t attr;
   posix_spawnattr_init(&attr);
-  posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSID);  // no controlling terminal
+  posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSID); // no controlling terminal
   const std::string cmd = dir.file("t.cmd");
   const std::string dev = "-D" + device;
   std::vector<char*> argv{const_cast<char*>(K7_XQOS2), const_cast<char*>(dev.c_str())};
-  for (const std::string& m : more) argv.push_back(const_cast<char*>(m.c_str()));
+  for (const std::string& m : more)
+    argv.push_back(const_cast<char*>(m.c_str()));
   argv.push_back(const_cast<char*>(cmd.c_str()));
   argv.push_back(nullptr);
   Detached r;
@@ -539,8 +537,8 @@ const std::string kTekEnd = std::string("\x1b[?38l\n\x1b[2J\n\x1b[1;1H\n");
 TEST(TekProgram, BatchRunWithoutTerminalEndsWithStatusZero) {
   for (const char* pause : {"", "SET:PAUSE=N\n", "SET:PAUSE=0\n"}) {
     test::TempDir dir;
-    Detached r = run_detached(dir, std::string("NAME:\n") + pause + "XAXIS:0,10\nPAUSE:\nSTOP:\n",
-                              "TEK");
+    Detached r =
+        run_detached(dir, std::string("NAME:\n") + pause + "XAXIS:0,10\nPAUSE:\nSTOP:\n", "TEK");
     EXPECT_EQ(r.status, 0) << pause;
     EXPECT_EQ(r.err.find("Keyboard"), std::string::npos) << pause;
     // Two complete pages.
@@ -581,10 +579,9 @@ protected:
   }
   static Detached plot(const std::string& device, const std::vector<std::string>& more = {}) {
     // Y a little beyond its axis: the line is cut at the window many times.
-    return run_detached(*dir_,
-                        "NAME:\nXAXIS:0,10\nYAXIS:-1,1\nLOAD:" + dir_->file("big.dat") +
-                            "\nSTOP:\n",
-                        device, more);
+    return run_detached(
+        *dir_, "NAME:\nXAXIS:0,10\nYAXIS:-1,1\nLOAD:" + dir_->file("big.dat") + "\nSTOP:\n", device,
+        more);
   }
   static test::TempDir* dir_;
 };
@@ -612,8 +609,8 @@ TEST_F(MillionPoints, TektronixAddressesStayInRange) {
     }
     for (int k : {1, 5}) {
       const auto b = [&](int j) { return static_cast<unsigned char>(rec[k + j]); };
-      if (b(0) < 0x20 || b(0) > 0x3f || b(1) < 0x60 || b(1) > 0x7f || b(2) < 0x20 ||
-          b(2) > 0x3f || b(3) < 0x40 || b(3) > 0x5f)
+      if (b(0) < 0x20 || b(0) > 0x3f || b(1) < 0x60 || b(1) > 0x7f || b(2) < 0x20 || b(2) > 0x3f ||
+          b(3) < 0x40 || b(3) > 0x5f)
         ++bad;
     }
   }
@@ -633,7 +630,8 @@ TEST_F(MillionPoints, DmplIsCommandsOnly) {
   auto number = [&](size_t& k) {
     const size_t from = k;
     if (k < s.size() && s[k] == '-') ++k;
-    while (k < s.size() && s[k] >= '0' && s[k] <= '9') ++k;
+    while (k < s.size() && s[k] >= '0' && s[k] <= '9')
+      ++k;
     return k > from && s[k - 1] != '-';
   };
   while (i < s.size() - 1) {
@@ -672,5 +670,5 @@ TEST_F(MillionPoints, XqAndGnuplotDataAreBounded) {
   EXPECT_NE(g.out.find(" plot \"k7plot.gnu\" with lines\n"), std::string::npos);
 }
 
-}  // namespace
-}  // namespace k7
+} // namespace
+} // namespace k7
