@@ -11,9 +11,12 @@
 #include "devices/output.h"
 #include "devices/page.h"
 #include "devices/vector_devices.h"
+#include "dmpl_drawing.h"
+#include "frontend/interpreter.h"
 #include "graphics/clip.h"
 #include "graphics/pens.h"
 #include "graphics/primitives.h"
+#include "hpgl_drawing.h"
 #include "test_context.h"
 #include "text/glyphs.h"
 
@@ -167,6 +170,45 @@ TEST(DmplPage, WholePageIsOneStreamWithoutLineEnds) {
   // The origin (2.0, 1.5) inches is (400, 300) units, offset by -100.
   EXPECT_NE(out.find("U300,200,D400,200,D400,250,Z"), std::string::npos) << out;
   EXPECT_FALSE(t.c.stopping());
+}
+
+// The same drawing on DMPL and on HP-GL: the same segments in the same order,
+// in inches within a unit of the coarser plotter (1/200 inch). The pages
+// differ a little in size, so the one line cut by the page edge is cut at its
+// left edge, which lies 2 inches left of the origin on both.
+TEST(DmplAgainstHpgl, SameSegmentsAsHpgl) {
+  const char* lines[] = {
+      "MOVE:0,0", "DRAW:3,0",      "DRAW:3,2",    "DRAW:0,0", "MOVE:1,3",     "RECTAN:2,1",
+      "MOVE:5,1", "ARC:1,0,270",   "LTYPE:2,0.3", "MOVE:0,4", "DRAW:7,5",     "LTYPE:7",
+      "MOVE:6,0", "ARROW:7.5,1.5", "MOVE:-20,-1", "DRAW:5,1", "MOVE:7.9,0.1", "DRAW:7.9,0.1",
+  };
+  std::vector<test::Segment> dmpl, hpgl;
+  for (const char* device : {"DMPL", "HPGL"}) {
+    test::TestContext t;
+    t.os.env["K7LIB"] = K7_SOURCE_DIR "/lib";
+    K7DEV(t.c, device);
+    K7STMT(t.c, "NAME:");
+    for (const char* l : lines)
+      K7STMT(t.c, l);
+    EXPECT_EQ(t.messages(), "") << device;
+    if (std::string(device) == "DMPL")
+      dmpl = test::parse_dmpl(t.output());
+    else
+      hpgl = test::parse_hpgl(t.output()).segs;
+  }
+  ASSERT_EQ(dmpl.size(), hpgl.size());
+  ASSERT_GT(dmpl.size(), 20u);
+  const auto d_in = [](int v) { return (v + 100) / 200.0; };
+  const auto h_in = [](int v) { return (v - 127) / 1016.0; };
+  const double tol = 1.0 / 200 + 1.0 / 1016 + 1e-9;
+  for (size_t i = 0; i < dmpl.size(); ++i) {
+    const test::Segment& a = dmpl[i];
+    const test::Segment& b = hpgl[i];
+    EXPECT_NEAR(d_in(a.x1), h_in(b.x1), tol) << "segment " << i;
+    EXPECT_NEAR(d_in(a.y1), h_in(b.y1), tol) << "segment " << i;
+    EXPECT_NEAR(d_in(a.x2), h_in(b.x2), tol) << "segment " << i;
+    EXPECT_NEAR(d_in(a.y2), h_in(b.y2), tol) << "segment " << i;
+  }
 }
 
 // ---------------------------------------------------------------- Tektronix
