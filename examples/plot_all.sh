@@ -1,7 +1,10 @@
 #!/bin/sh
-# Plots every example command file into the output folder: HP-GL and EPS, and
-# a PNG beside each (made by the render checkers in tests/checkers) when hp2xx
-# and Ghostscript are installed.
+# Plots every example command file into the output folder: HP-GL, EPS, DMPL,
+# Tektronix, gnuplot data with its script, and XQ statements, and a PNG beside
+# each (made by the render checkers in tests/checkers) when its reader is
+# installed: hp2xx, Ghostscript, tek2plot, gnuplot; DMPL and XQ need only
+# python3 (the XQ checker runs the XQ file again through PostScript and
+# compares the picture with the original's).
 # Usage: plot_all.sh PROGRAM OUTDIR
 set -eu
 prog=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
@@ -15,34 +18,61 @@ checkers=$(cd "$here/../tests/checkers" && pwd)
 
 # Which PNGs can be made: say once what is missing, not for every file.
 missing=""
-command -v python3 >/dev/null 2>&1 || missing="$missing python3"
-command -v hp2xx >/dev/null 2>&1 || missing="$missing hp2xx"
-command -v gs >/dev/null 2>&1 || missing="$missing gs"
+for tool in python3 hp2xx gs tek2plot gnuplot; do
+  command -v "$tool" >/dev/null 2>&1 || missing="$missing $tool"
+done
 if [ -n "$missing" ]; then
   echo "no PNGs from a missing reader:$missing (make deps installs them)"
 fi
 can() { case " $missing " in *" $1 "*|*" python3 "*) return 1;; esac; }
 
+# The Tektronix terminal waits for Enter at the end of its page when there is
+# a terminal: the demo runs the program without one.
+detached() {
+  if command -v setsid >/dev/null 2>&1; then setsid -w "$@"; else "$@"; fi
+}
+
+# check NAME FILE PNG CHECKER READER [ARGS...]: the checker's PNG, and a word on it.
+check() {
+  name=$1 file=$2 png=$3 checker=$4 reader=$5
+  shift 5
+  if ! can "$reader"; then
+    echo "$name: $file"
+    return
+  fi
+  if python3 "$checkers/check_$checker.py" -q -o "$png" "$@" "$file" >"$file.check" 2>&1; then
+    rm -f "$file.check"
+    echo "$name: $file + png"
+  else
+    extra=" (the $checker checker complains, see $file.check)"
+    [ -f "$png" ] && extra=" + png$extra"
+    echo "$name: $file$extra"
+  fi
+}
+
 for cmd in "$here"/*.cmd; do
   name=$(basename "$cmd" .cmd)
-  for dev in HPGL:hgl:hpgl:hp2xx POST:eps:ps:gs; do
+  for dev in HPGL:hgl:hpgl:hp2xx POST:eps:ps:gs DMPL:dmpl:dmpl:python3 TEK:tek:tek:tek2plot \
+             XQ:xq:xq:python3; do
     d=${dev%%:*}; rest=${dev#*:}; ext=${rest%%:*}; rest=${rest#*:}
     checker=${rest%%:*}; reader=${rest#*:}
-    rm -f "$out/$name.$ext" "$out/$name.$ext.png"
+    rm -f "$out/$name.$ext" "$out/$name.$ext.png" "$out/$name.$ext.check"
     # Run from the examples folder so that data files are found beside the command file.
-    (cd "$here" && "$prog" -D"$d" "$name.cmd" >"$out/$name.$ext" 2>"$out/$name.$ext.log") || {
-      echo "$name ($d): failed, see $out/$name.$ext.log"; continue; }
-    png=""
-    if can "$reader"; then
-      if python3 "$checkers/check_$checker.py" -q -o "$out/$name.$ext.png" "$out/$name.$ext" \
-          >"$out/$name.$ext.check" 2>&1; then
-        png=" + png"
-        rm -f "$out/$name.$ext.check"
-      else
-        png=" (the $checker checker complains, see $out/$name.$ext.check)"
-        [ -f "$out/$name.$ext.png" ] && png=" + png$png"
-      fi
+    (cd "$here" && detached "$prog" -D"$d" "$name.cmd" >"$out/$name.$ext" 2>"$out/$name.$ext.log" \
+      </dev/null) || { echo "$name ($d): failed, see $out/$name.$ext.log"; continue; }
+    if [ "$d" = XQ ]; then
+      check "$name" "$out/$name.$ext" "$out/$name.$ext.png" "$checker" "$reader" \
+        --program "$prog" --original "$here/$name.cmd"
+    else
+      check "$name" "$out/$name.$ext" "$out/$name.$ext.png" "$checker" "$reader"
     fi
-    echo "$name: $out/$name.$ext$png"
   done
+  # gnuplot: the data file k7plot.gnu and the script plot.gp in a folder of
+  # their own (cd there and run gnuplot plot.gp).
+  g="$out/$name.gnuplot"
+  rm -rf "$g" "$out/$name.gnuplot.png"
+  mkdir -p "$g"
+  (cd "$here" && "$prog" -DLINE -F"$g/k7plot.gnu" "$name.cmd" >"$g/plot.gp" 2>"$g/plot.log" \
+    </dev/null) || { echo "$name (LINE): failed, see $g/plot.log"; continue; }
+  check "$name" "$g/k7plot.gnu" "$out/$name.gnuplot.png" gnuplot gnuplot -s "$g/plot.gp"
 done

@@ -40,6 +40,8 @@ struct Context {
   FONTNAMES fonts;  // font base names and PostScript names
   OutState out;     // output routine's pair buffer
   HpglState hpgl;   // HP-GL driver
+  DmplState dmpl;   // DMPL driver
+  GnuState gnu;     // gnuplot data (LINE) driver
   PostState post;   // PostScript driver
   DeviceLayerState devl;  // device-layer bookkeeping
   RasterState raster;  // raster printers: PCL regions and queue, Epson page

@@ -34,6 +34,8 @@ public:
   virtual std::time_t now() = 0;
   // Reads one key from the terminal, waiting or not.
   virtual KeyRead read_key(bool wait) = 0;
+  // True when the program has a terminal to read keys from.
+  virtual bool has_terminal() = 0;
   // Starts argv[0] (looked up in PATH when it has no '/') with argv, standard
   // input from /dev/null and the environment inherited; waits for it when asked.
   virtual SpawnResult spawn(const std::vector<std::string>& argv, bool wait) = 0;
@@ -50,6 +52,7 @@ public:
   void sleep_ms(int64_t ms) override;
   std::time_t now() override;
   KeyRead read_key(bool wait) override;
+  bool has_terminal() override;
   SpawnResult spawn(const std::vector<std::string>& argv, bool wait) override;
   void reap() override;
 

@@ -44,9 +44,13 @@ std::time_t PosixPlatform::now() {
   return std::time(nullptr);
 }
 
-KeyRead PosixPlatform::read_key(bool wait) {
+bool PosixPlatform::has_terminal() {
   if (tty_ == -2) tty_ = ::open("/dev/tty", O_RDONLY | O_NOCTTY | O_CLOEXEC);
-  if (tty_ < 0) return {KeyRead::NoTerminal, 0};
+  return tty_ >= 0;
+}
+
+KeyRead PosixPlatform::read_key(bool wait) {
+  if (!has_terminal()) return {KeyRead::NoTerminal, 0};
   // Raw, non-echoing reads for the duration of one key.
   termios saved{};
   bool restore = ::tcgetattr(tty_, &saved) == 0;

@@ -49,7 +49,11 @@ void K7ENDP(Context& c, int32_t& pause) {
     }
     return;
   }
-  if (pause == -2 && pausable) {
+  // A device that shows its page waits for Enter by default; without a
+  // terminal only a wait the user asked for (SET PAUSE) fails on the keyboard,
+  // so that batch runs end their page as if no pause were set.
+  const bool waits = pausable && (c.st.pause_given || c.os.has_terminal());
+  if (pause == -2 && waits) {
     if (c.dev.IDEBUG >= 2) K7MSG(c, "Pause for <cr>");
     K7WAIT(c);
   } else if (pause == -2 || pause == 0) {

@@ -1,14 +1,18 @@
 // Devices without a command language of their own: NULL draws nothing, DOT
-// writes the coordinates of every dot, one dot a line, and LINE starts a
-// line-plotting program's script on standard output.
+// writes the coordinates of every dot, one dot a line, and LINE (Part 7.4)
+// writes gnuplot data (integer pairs, one polyline a block after an empty
+// line) into the plot output and, at every page start, the gnuplot script
+// that plots it on standard output.
 #include "devices/device_rows.h"
 
 #include <cstdio>
+#include <string>
 
 #include "common/channels.h"
 #include "common/messages.h"
 #include "common/numeric.h"
 #include "devices/output.h"
+#include "devices/vector_devices.h"
 
 namespace k7 {
 
@@ -26,6 +30,15 @@ void dot_list_dot(Context& c, int32_t x, int32_t y) {
     return;
   }
   K7OUT(c, fx.text + " " + fy.text, 11);
+}
+
+// A LINE point: two 6-column integers and a blank between (13 characters);
+// false when a number does not fit its field.
+bool gnu_point(int32_t x, int32_t y, std::string& out) {
+  const Field fx = fmt_int(x, 6), fy = fmt_int(y, 6);
+  if (fx.overflow || fy.overflow) return false;
+  out = fx.text + " " + fy.text;
+  return true;
 }
 
 // The script that plots the page's data file, written when a page starts.
@@ -47,6 +60,33 @@ constexpr DeviceParams kPlainPage{.ipgx = 1000, .ipgy = 800, .xpu = 100.0f, .ypu
 
 }  // namespace
 
+void gnu_segment(Context& c, int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
+  int32_t ax = 0, ay = 0, bx = 0, by = 0;
+  K7ROTP(c, x1, y1, ax, ay);
+  K7ROTP(c, x2, y2, bx, by);
+  // A segment continues the polyline when it starts where the last one ended.
+  // So does a dot of a software-drawn line (a zero-length segment) next to
+  // the last point: the dots of a dash join into one polyline, which gnuplot
+  // draws, where a zero-length polyline of its own would show nothing.
+  const int64_t dx = static_cast<int64_t>(ax) - c.gnu.lastx;
+  const int64_t dy = static_cast<int64_t>(ay) - c.gnu.lasty;
+  const bool adjacent_dot = ax == bx && ay == by && dx >= -1 && dx <= 1 && dy >= -1 && dy <= 1;
+  const bool continues = c.plot.IPENUP == 0 && ((dx == 0 && dy == 0) || adjacent_dot);
+  std::string first, second;
+  if ((!continues && !gnu_point(ax, ay, first)) || !gnu_point(bx, by, second)) {
+    K7MSG(c, "ERROR: Writing GNU Data");
+    return;
+  }
+  if (!continues) {
+    K7OUT(c, "", 0);  // an empty line ends the last polyline
+    K7OUT(c, first, 13);
+  }
+  K7OUT(c, second, 13);
+  c.gnu.lastx = bx;
+  c.gnu.lasty = by;
+  c.plot.IPENUP = 0;
+}
+
 const DeviceEntry kNullDevice{
     .name = "NULL",
     .code = 18,
@@ -67,6 +107,8 @@ const DeviceEntry kLineDevice{
     .redirectable = true,
     .end_resets_output = true,
     .page = line_page,
+    .segment = gnu_segment,
+    .solid_only = true,
 };
 
 const DeviceEntry kDotDevice{

@@ -1,6 +1,8 @@
-// The XQ device: the plot as text records, one a line, coordinates in inches
-// (100 plotter units to the inch). Solid segments are MOVE and DRAW records;
-// every other line arrives dot by dot, each dot a MOVE and a PEN:DOWN record.
+// The XQ device (Part 7.4): the plot as a statement file this program reads
+// again, one record a line (a leading blank when written to a file),
+// coordinates in inches (100 plotter units to the inch). The page is NAME: and
+// ORIGIN:-2.0,-1.5 ... STOP:; solid segments are MOVE: and DRAW: statements;
+// every other line arrives dot by dot, each dot a MOVE: and a PEN:DOWN.
 #include "devices/device_rows.h"
 
 #include <string>
@@ -8,6 +10,7 @@
 #include "common/messages.h"
 #include "common/numeric.h"
 #include "devices/output.h"
+#include "devices/vector_devices.h"
 
 namespace k7 {
 
@@ -15,14 +18,14 @@ namespace {
 
 // "OP:x,y" with the point in inches, blanks squeezed out; false when a
 // coordinate does not fit its field.
-bool record(Context& c, const char* op, int32_t x, int32_t y) {
+bool record_text(const char* op, int32_t x, int32_t y, std::string& out) {
   Field fx = fmt_fix(static_cast<float>(x) * 0.01f, 8, 3);
   Field fy = fmt_fix(static_cast<float>(y) * 0.01f, 8, 3);
   if (fx.overflow || fy.overflow) return false;
-  std::string s = std::string(op) + fx.text + "," + fy.text;
-  int32_t n = static_cast<int32_t>(s.size());
-  K7SQZ(s, n);
-  K7OUT(c, s, n);
+  out = std::string(op) + fx.text + "," + fy.text;
+  int32_t n = static_cast<int32_t>(out.size());
+  K7SQZ(out, n);
+  out.resize(static_cast<size_t>(n));
   return true;
 }
 
@@ -35,21 +38,25 @@ void xq_page(Context& c, int32_t mode) {
   }
 }
 
-// A solid segment; a point beyond any page writes nothing.
+}  // namespace
+
+// A solid segment; one with a point beyond any page writes nothing.
 void xq_segment(Context& c, int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
-  record(c, "MOVE:", x1, y1);
-  record(c, "DRAW:", x2, y2);
+  std::string move, draw;
+  if (!record_text("MOVE:", x1, y1, move) || !record_text("DRAW:", x2, y2, draw)) return;
+  K7OUT(c, move);
+  K7OUT(c, draw);
 }
 
 void xq_dot(Context& c, int32_t x, int32_t y) {
-  if (!record(c, "MOVE:", x, y)) {
+  std::string move;
+  if (!record_text("MOVE:", x, y, move)) {
     K7MSG(c, "Error writing to K7DOT buffer");
     return;
   }
+  K7OUT(c, move);
   K7OUT(c, "PEN:DOWN", 8);
 }
-
-}  // namespace
 
 const DeviceEntry kXqDevice{
     .name = "XQ",

@@ -85,9 +85,11 @@ void set_pause(Context& c, SetValue& s) {
     c.st.IPAUSE = -2;
     break;
   default: {
+    c.st.pause_given = true;
     if (!set_value_int(c, s, c.st.IPAUSE)) return;
   }
   }
+  c.st.pause_given = true;
   if (c.run.DEBUGF) K7MSGR(c, "SET: Pause value is now ", static_cast<float>(c.st.IPAUSE));
 }
 

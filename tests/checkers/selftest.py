@@ -48,6 +48,10 @@ CASES = [
     ("dmpl", "bad/unknown.dmpl", [], "not understood"),
     ("dmpl", "bad/noend.dmpl", [], "does not end with Z"),
     ("dmpl", "bad/after.dmpl", [], "something after Z"),
+    ("xq", "square.xq", [], None),
+    ("xq", "bad/unknown.xq", [], "not a statement of the XQ device"),
+    ("xq", "bad/nostop.xq", [], "does not end with STOP:"),
+    ("xq", "bad/offpage.xq", [], "lies off the page"),
 ]
 
 

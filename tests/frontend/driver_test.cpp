@@ -49,6 +49,7 @@ public:
   }
   std::time_t now() override { return 0; }
   KeyRead read_key(bool) override { return {KeyRead::NoTerminal, 0}; }
+  bool has_terminal() override { return false; }
   SpawnResult spawn(const std::vector<std::string>&, bool) override { return {}; }
 
   std::string lib;

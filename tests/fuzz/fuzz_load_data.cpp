@@ -34,7 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   c.st.CGRID = (mode & 0x40) != 0;
 
   int32_t status = 0;
-  k7::K7LOAD(c, arg, true, true, false, status);
+  k7::K7LOAD(c, arg, true, true, nullptr, status);
   // Read the data set back the way the plot phase walks it.
   k7::DataState& d = c.data;
   if (status == 0 && d.scratch.is_open() && d.scratch.rewind()) {

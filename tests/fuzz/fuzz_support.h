@@ -20,6 +20,7 @@ public:
   void sleep_ms(int64_t) override {}
   std::time_t now() override { return 1700000000; }
   KeyRead read_key(bool) override { return {KeyRead::NoTerminal, 0}; }
+  bool has_terminal() override { return false; }
   SpawnResult spawn(const std::vector<std::string>&, bool) override { return {ENOENT}; }
 };
 

@@ -18,7 +18,9 @@ A case is a folder holding:
   expect.NAME      a file NAME the run must leave in the run directory, byte for byte
   render           optional: lines "CHECKER FILE [ARGS...]": the output checker
                    tests/checkers/check_CHECKER.py must accept FILE (stdout means
-                   standard output)
+                   standard output); in ARGS @STDOUT@ names a file holding
+                   standard output, @DIR@ the run directory and @PROGRAM@ the
+                   program
 
 --update rewrites the expected files from what the program writes now.
 --no-render (or K7_NO_RENDER=1 in the environment) skips the render checks, for
@@ -126,23 +128,28 @@ def run_case(program, tools, case, update, render_checks):
                     if not words:
                         continue
                     checker, target, extra = words[0], words[1], words[2:]
+                    stdout_file = os.path.join(tmp, "stdout.out")
+                    with open(stdout_file, "wb") as o:
+                        o.write(p.stdout)
                     if target == "stdout":
-                        target = os.path.join(tmp, "stdout.out")
-                        with open(target, "wb") as o:
-                            o.write(p.stdout)
+                        target = stdout_file
                     else:
                         target = os.path.join(run, target)
-                    failures += render_check(tools, checker, target, extra)
+                    extra = [w.replace("@STDOUT@", stdout_file).replace("@DIR@", run)
+                             .replace("@PROGRAM@", os.path.abspath(program)) for w in extra]
+                    failures += render_check(tools, checker, target, extra, env)
     return failures
 
 
-def render_check(tools, checker, target, extra):
+def render_check(tools, checker, target, extra, env=None):
     script = os.path.join(tools, f"check_{checker}.py")
     if not os.path.exists(script):
         return [f"render: no checker {script}"]
     png = target + ".png"
+    # The checker sees the case's environment (K7LIB and the rest), for a
+    # checker that runs the program again.
     r = subprocess.run([sys.executable, script, "-q", "-o", png] + extra + [target],
-                       stdout=subprocess.PIPE, stderr=subprocess.STDOUT, timeout=300)
+                       stdout=subprocess.PIPE, stderr=subprocess.STDOUT, timeout=300, env=env)
     out = r.stdout.decode(errors="replace")
     if r.returncode == 2 and os.environ.get("CI") != "true" and "not installed" in out.lower():
         print(f"SKIP render {checker}: reader not installed")

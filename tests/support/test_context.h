@@ -30,6 +30,7 @@ public:
     keys.pop_front();
     return {KeyRead::Key, k};
   }
+  bool has_terminal() override { return terminal; }
   SpawnResult spawn(const std::vector<std::string>& argv, bool wait) override {
     spawned.push_back(argv);
     waited.push_back(wait);

@@ -42,15 +42,17 @@ private:
 };
 
 // One HP-GL label: its character and position in plotter units (before the
-// page offset 127 is taken off).
-struct Label {
+// page offset 127 is taken off). Not named Label: hpgl_drawing.h has a
+// test::Label of its own, and two classes of one name in one program break
+// the one-definition rule (the sanitizer build reads one as the other).
+struct CharLabel {
   char ch;
   int x, y;
-  bool operator==(const Label&) const = default;
+  bool operator==(const CharLabel&) const = default;
 };
 
-inline std::vector<Label> labels(const std::string& out) {
-  std::vector<Label> r;
+inline std::vector<CharLabel> labels(const std::string& out) {
+  std::vector<CharLabel> r;
   int x = 0, y = 0;
   size_t pos = 0;
   while (pos < out.size()) {

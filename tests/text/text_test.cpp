@@ -20,7 +20,7 @@ namespace k7 {
 namespace {
 
 using test::HpglText;
-using test::Label;
+using Label = test::CharLabel;
 using test::labels;
 
 // Cell of character size 1 on HP-GL: 113 x 215 plotter units; at 0.77: 87 x 166.

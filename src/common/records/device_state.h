@@ -1,6 +1,7 @@
 // Records of the device layer: FILENAMES (setup file, library directory, the
 // device's default font, label prefix and suffix, text delimiter), the colour
-// table COLTAB, and the state each driver keeps between calls.
+// table COLTAB, and the state each driver keeps between calls (HP-GL, DMPL,
+// gnuplot data; the Tektronix and XQ drivers keep none).
 #pragma once
 
 #include <cstdint>
@@ -40,6 +41,17 @@ struct HpglState {
   bool italic_sent = false;
   float angle_sent = 0.0f;
   bool force_move = false;  // next segment starts with a pen-up move
+};
+
+// DMPL driver state; lives for the whole run. The force-move flag is the
+// HP-GL one (HpglState::force_move), which the text routines set.
+struct DmplState {
+  int32_t lastx = 0, lasty = 0;  // last point written, device units after the offset
+};
+
+// gnuplot data (LINE) driver state; lives for the whole run.
+struct GnuState {
+  int32_t lastx = 0, lasty = 0;  // last point written, after the page turn
 };
 
 // Device-layer bookkeeping.

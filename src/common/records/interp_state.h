@@ -69,6 +69,7 @@ struct InterpState {
   int32_t IROTS = 0;       // rotation setting (SET ROTATIONS)
   int32_t IPOLLB = 1, IPOLTY = 0;  // polar label and polar type settings
   int32_t IPAUSE = -2;     // page-pause setting
+  bool pause_given = false;  // SET PAUSE has run: a wait it asks for is the user's
   int32_t ICOORD = 1;      // coordinate mode: 1 inches, 10 data units
   char POINT = 'L';        // L lines, S symbols, B both
   Text<255> SYMTXT{"o"};

@@ -110,3 +110,12 @@ write("square.dmpl", DMPL)
 write("bad/unknown.dmpl", DMPL.replace("EL", "Q5"))
 write("bad/noend.dmpl", DMPL.replace("Z", ""))
 write("bad/after.dmpl", DMPL + "U 0,0\n")
+
+# XQ: a framed square, a diagonal and a dot, as records in a file (a leading blank).
+XQ = (" NAME:\n ORIGIN:-2.0,-1.5\n MOVE:1.000,1.000\n DRAW:5.000,1.000\n DRAW:5.000,5.000\n"
+      " DRAW:1.000,5.000\n DRAW:1.000,1.000\n MOVE:2.000,2.000\n DRAW:4.000,4.000\n"
+      " MOVE:3.000,2.000\n PEN:DOWN\n STOP:\n")
+write("square.xq", XQ)
+write("bad/unknown.xq", XQ.replace(" PEN:DOWN", " CIRCLE:0.5"))
+write("bad/nostop.xq", XQ.replace(" STOP:\n", ""))
+write("bad/offpage.xq", XQ.replace("DRAW:4.000,4.000", "DRAW:14.000,4.000"))
