@@ -1,4 +1,4 @@
-// The DMPL pen plotter (Part 7.4): one unbroken stream of comma-ended
+// The DMPL pen plotter: one unbroken stream of comma-ended
 // commands (IOMODE 1, no line ends): "U x,y," moves, "D x,y," draws, "Pn,"
 // selects a pen, "Ln," a line type, "U," lifts the pen, "EL," is the XOR pen;
 // the page is " " ";: A H," ... "Z". Points are the device page's, offset by

@@ -1,5 +1,5 @@
 // Devices without a command language of their own: NULL draws nothing, DOT
-// writes the coordinates of every dot, one dot a line, and LINE (Part 7.4)
+// writes the coordinates of every dot, one dot a line, and LINE
 // writes gnuplot data (integer pairs, one polyline a block after an empty
 // line) into the plot output and, at every page start, the gnuplot script
 // that plots it on standard output.

@@ -1,4 +1,4 @@
-// The Tektronix terminal (Part 7.4): 4010 graph-mode vectors (GS and two
+// The Tektronix terminal: 4010 graph-mode vectors (GS and two
 // 4-byte addresses), the VT switch into and out of the terminal's Tektronix
 // mode at page start and end, the terminal's own characters and the pen
 // (erase or draw). Every text is a record with its line end. The driver keeps

@@ -1,4 +1,4 @@
-// The drivers of Part 7.4: DMPL (devices/dmpl.cpp), the Tektronix terminal
+// The vector stream drivers: DMPL (devices/dmpl.cpp), the Tektronix terminal
 // (devices/tek.cpp), the gnuplot data of LINE (devices/plain_devices.cpp) and
 // the XQ statement file (devices/xq.cpp). Each device's row hands them to the
 // drawing and text routines; they are declared here for the tests.

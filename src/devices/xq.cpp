@@ -1,4 +1,4 @@
-// The XQ device (Part 7.4): the plot as a statement file this program reads
+// The XQ device: the plot as a statement file this program reads
 // again, one record a line (a leading blank when written to a file),
 // coordinates in inches (100 plotter units to the inch). The page is NAME: and
 // ORIGIN:-2.0,-1.5 ... STOP:; solid segments are MOVE: and DRAW: statements;

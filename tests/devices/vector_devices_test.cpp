@@ -1,4 +1,4 @@
-// The drivers of Part 7.4, byte for byte: DMPL commands, Tektronix vectors and
+// The vector stream drivers, byte for byte: DMPL commands, Tektronix vectors and
 // page switches, gnuplot data blocks and the XQ statement file; and the pause
 // at the end of a Tektronix page with and without a terminal.
 #include <gtest/gtest.h>
