@@ -18,7 +18,7 @@ DEPS := /usr/bin/cmake:cmake /usr/bin/g++:g++ /usr/bin/ninja:ninja-build \
         /usr/include/benchmark/benchmark.h:libbenchmark-dev /usr/bin/clang++:clang \
         /usr/lib/llvm-14/lib/clang/14.0.6/lib/linux/libclang_rt.fuzzer-x86_64.a:libclang-rt-14-dev \
         /usr/bin/gs:ghostscript /usr/bin/hp2xx:hp2xx /usr/bin/tek2plot:plotutils \
-        /usr/bin/gnuplot:gnuplot-nox /usr/bin/time:time
+        /usr/bin/gnuplot:gnuplot-nox /usr/bin/time:time /usr/bin/clang-format:clang-format
 
 .PHONY: all build demo test deps unit san asan fuzz bench format format-check clean
 
@@ -67,11 +67,12 @@ asan: san
 	  ctest --output-on-failure --timeout 300 -j $(JOBS)
 
 test: deps
+	$(MAKE) format-check
 	$(MAKE) unit
 	$(MAKE) fuzz
 	$(MAKE) asan
 
-# Formatting of the C++ sources (not yet part of `make test`).  Generated
+# Formatting of the C++ sources (checked first by `make test`).  Generated
 # tables stay as their tool writes them: the two named here and any file whose
 # leading comment says "Generated".
 CLANG_FORMAT ?= clang-format

@@ -34,13 +34,16 @@ int main(int argc, char** argv) {
   std::fputs("IN;SP1;PU0,0;\n", stdout);
   while (p < end) {
     float x = 0.0f, y = 0.0f;
-    while (p < end && (*p == ' ' || *p == '\t')) ++p;
+    while (p < end && (*p == ' ' || *p == '\t'))
+      ++p;
     auto r1 = std::from_chars(p, end, x);
     p = r1.ptr;
-    while (p < end && (*p == ' ' || *p == '\t')) ++p;
+    while (p < end && (*p == ' ' || *p == '\t'))
+      ++p;
     auto r2 = std::from_chars(p, end, y);
     p = r2.ptr;
-    while (p < end && *p != '\n') ++p;
+    while (p < end && *p != '\n')
+      ++p;
     if (p < end) ++p;
     if (r1.ec != std::errc{} || r2.ec != std::errc{}) continue;
     if (used + 64 > out.size()) flush();

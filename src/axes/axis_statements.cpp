@@ -8,11 +8,11 @@
 
 #include "axes/axis_draw.h"
 #include "axes/log_radian_axes.h"
-#include "common/records/axis_settings.h"
-#include "common/numeric.h"
-#include "data/autoscale.h"
 #include "common/messages.h"
+#include "common/numeric.h"
+#include "common/records/axis_settings.h"
 #include "common/statement.h"
+#include "data/autoscale.h"
 #include "graphics/clip.h"
 #include "graphics/pens.h"
 
@@ -89,8 +89,7 @@ void choose_ticks(Context& c, AxisState& a, float divisor) {
 
 // Draws the axis a as an axis of the given type; autoscaled tells an axis
 // drawn after LOAD, whose limits came from the data.
-void draw_typed_axis(Context& c, AxisState& a, std::string_view type, char name,
-                     bool autoscaled) {
+void draw_typed_axis(Context& c, AxisState& a, std::string_view type, char name, bool autoscaled) {
   const bool lin = type == "LIN", bar = is_bar_type(type);
   const bool log = type == "LOG", rad = type == "RAD";
   if (type == "POL") {

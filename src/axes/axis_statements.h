@@ -7,9 +7,9 @@
 #include <string_view>
 
 #include "common/context.h"
-#include "common/text.h"
 #include "common/records/interp_state.h"
 #include "common/statement.h"
+#include "common/text.h"
 
 namespace k7 {
 

@@ -13,9 +13,9 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "common/records/axis_settings.h"
-#include "common/numeric.h"
 #include "common/messages.h"
+#include "common/numeric.h"
+#include "common/records/axis_settings.h"
 
 namespace k7 {
 

@@ -9,7 +9,9 @@ namespace k7 {
 
 Channels::Channels() : in_(stdin), out_(stdout), err_(stderr) {}
 
-Channels::~Channels() { close_all(); }
+Channels::~Channels() {
+  close_all();
+}
 
 void Channels::set_standard(std::FILE* in, std::FILE* out, std::FILE* err) {
   in_ = in;
@@ -133,4 +135,4 @@ bool read_line(std::FILE* f, std::string& line, size_t max, bool* error) {
   return true;
 }
 
-}  // namespace k7
+} // namespace k7

@@ -26,10 +26,10 @@ enum : int32_t {
 
 // How a file is opened.
 enum class OpenMode {
-  Read,        // must exist
-  CreateNew,   // fails when the file exists (never overwrites a plot)
-  Truncate,    // created or emptied
-  ReadWrite,   // must exist, read and written in place
+  Read,      // must exist
+  CreateNew, // fails when the file exists (never overwrites a plot)
+  Truncate,  // created or emptied
+  ReadWrite, // must exist, read and written in place
 };
 
 class Channels {
@@ -48,17 +48,17 @@ public:
   void attach(int32_t unit, std::FILE* f, const std::string& path = {});
   void close(int32_t unit);
   bool is_open(int32_t unit) const;
-  std::FILE* file(int32_t unit) const;  // units 0, 1, 5 are the standard streams
+  std::FILE* file(int32_t unit) const; // units 0, 1, 5 are the standard streams
   const std::string& path(int32_t unit) const;
 
   // Flushes every stream and closes every file.
   void close_all();
   void flush_all();
 
-  int32_t out_unit = kUnitStdout;   // where plot output goes
-  int32_t msg_unit = kUnitConsole;  // where messages go
-  int32_t INCHAN = kUnitStdin;      // where statements come from
-  bool msg_line_open = false;       // a message line was started and not ended
+  int32_t out_unit = kUnitStdout;  // where plot output goes
+  int32_t msg_unit = kUnitConsole; // where messages go
+  int32_t INCHAN = kUnitStdin;     // where statements come from
+  bool msg_line_open = false;      // a message line was started and not ended
 
 private:
   struct Entry {
@@ -76,4 +76,4 @@ private:
 // at end of input (with no characters read) or on a read error (error set).
 bool read_line(std::FILE* f, std::string& line, size_t max, bool* error = nullptr);
 
-}  // namespace k7
+} // namespace k7

@@ -27,11 +27,15 @@ void put(Context& c, std::string_view t, bool end_line) {
   c.io.msg_line_open = !end_line;
 }
 
-}  // namespace
+} // namespace
 
-void K7MSG(Context& c, std::string_view t) { put(c, t, true); }
+void K7MSG(Context& c, std::string_view t) {
+  put(c, t, true);
+}
 
-void K7MSGP(Context& c, std::string_view t) { put(c, t, false); }
+void K7MSGP(Context& c, std::string_view t) {
+  put(c, t, false);
+}
 
 void K7MSGR(Context& c, std::string_view t, float v) {
   char field[64];
@@ -75,10 +79,12 @@ bool parse_real(std::string_view s, float& value) {
   if (t[i] == '+' || t[i] == '-') neg = t[i++] == '-';
   std::string num;
   size_t digits = 0;
-  while (i < t.size() && t[i] >= '0' && t[i] <= '9') num.push_back(t[i++]), ++digits;
+  while (i < t.size() && t[i] >= '0' && t[i] <= '9')
+    num.push_back(t[i++]), ++digits;
   if (i < t.size() && t[i] == '.') {
     num.push_back(t[i++]);
-    while (i < t.size() && t[i] >= '0' && t[i] <= '9') num.push_back(t[i++]), ++digits;
+    while (i < t.size() && t[i] >= '0' && t[i] <= '9')
+      num.push_back(t[i++]), ++digits;
   }
   if (digits == 0) {
     // A lone sign or point, as Fortran reads it, is zero.
@@ -93,7 +99,8 @@ bool parse_real(std::string_view s, float& value) {
     std::string ex = "e";
     if (i < t.size() && (t[i] == '+' || t[i] == '-')) ex.push_back(t[i++]);
     size_t ed = 0;
-    while (i < t.size() && t[i] >= '0' && t[i] <= '9') ex.push_back(t[i++]), ++ed;
+    while (i < t.size() && t[i] >= '0' && t[i] <= '9')
+      ex.push_back(t[i++]), ++ed;
     if (ed == 0) return false;
     num += ex;
   }
@@ -104,8 +111,10 @@ bool parse_real(std::string_view s, float& value) {
     // Underflow reads as zero; overflow is not a number this program can use.
     // (strtod is safe here: the program never changes the C locale.)
     double d = std::strtod(num.c_str(), nullptr);
-    if (std::fabs(d) < 1.0) v = 0.0f;
-    else return false;
+    if (std::fabs(d) < 1.0)
+      v = 0.0f;
+    else
+      return false;
   } else if (r.ec != std::errc() || r.ptr != num.data() + num.size()) {
     return false;
   }
@@ -217,6 +226,8 @@ bool read_int(Context& c, std::string_view field, int32_t& value) {
   return st == 0;
 }
 
-void K7ERRU(Context& c, int32_t v) { c.io.msg_unit = v; }
+void K7ERRU(Context& c, int32_t v) {
+  c.io.msg_unit = v;
+}
 
-}  // namespace k7
+} // namespace k7

@@ -42,4 +42,4 @@ bool parse_int(std::string_view s, int32_t& value);
 // Selects the message unit.
 void K7ERRU(Context& c, int32_t v);
 
-}  // namespace k7
+} // namespace k7

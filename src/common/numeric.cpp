@@ -15,7 +15,7 @@ template <typename T> int32_t trunc_sat(T v) {
     return std::numeric_limits<int32_t>::max();
   if (v <= static_cast<T>(std::numeric_limits<int32_t>::min()))
     return std::numeric_limits<int32_t>::min();
-  return static_cast<int32_t>(v);  // in range: the cast truncates toward zero
+  return static_cast<int32_t>(v); // in range: the cast truncates toward zero
 }
 
 Field fit(std::string s, int w) {
@@ -23,10 +23,14 @@ Field fit(std::string s, int w) {
   if (static_cast<int>(s.size()) > w) return {std::string(static_cast<size_t>(w), '*'), true};
   return {std::string(static_cast<size_t>(w) - s.size(), ' ') + s, false};
 }
-}  // namespace
+} // namespace
 
-int32_t to_i32(float v) { return trunc_sat(v); }
-int32_t to_i32(double v) { return trunc_sat(v); }
+int32_t to_i32(float v) {
+  return trunc_sat(v);
+}
+int32_t to_i32(double v) {
+  return trunc_sat(v);
+}
 
 Field fmt_int(int64_t v, int w) {
   // Device commands format several numbers per segment: no printf, and a
@@ -57,12 +61,14 @@ Field fmt_fix(double v, int w, int d) {
     return {std::string(static_cast<size_t>(w > 0 ? w : 1), '*'), true};
   std::string s(buf);
   if (s == "-0" || (s.starts_with("-0.") && s.find_first_not_of("0.", 1) == std::string::npos))
-    s.erase(0, 1);  // no negative zero in a field
+    s.erase(0, 1); // no negative zero in a field
   if (w > 0 && static_cast<int>(s.size()) == w + 1) {
-    if (s.starts_with("0.")) s.erase(0, 1);
-    else if (s.starts_with("-0.")) s.erase(1, 1);
+    if (s.starts_with("0."))
+      s.erase(0, 1);
+    else if (s.starts_with("-0."))
+      s.erase(1, 1);
   }
   return fit(std::move(s), w);
 }
 
-}  // namespace k7
+} // namespace k7

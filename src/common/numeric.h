@@ -33,4 +33,4 @@ Field fmt_int(int64_t v, int w);
 // when that is what makes the number fit (".500" in 4 columns).
 Field fmt_fix(double v, int w, int d);
 
-}  // namespace k7
+} // namespace k7

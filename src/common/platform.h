@@ -14,14 +14,14 @@ namespace k7 {
 // One key read from the terminal.
 struct KeyRead {
   enum Status { Key, NoKey, NoTerminal } status = NoKey;
-  int32_t code = 0;  // character byte 0..255 when status is Key
+  int32_t code = 0; // character byte 0..255 when status is Key
 };
 
 // Outcome of starting a program.
 struct SpawnResult {
-  int error = 0;        // 0 started; otherwise the errno of the failed start
-  bool signaled = false;  // the program ended on a signal (only when waited for)
-  int status = 0;       // exit status or signal number (only when waited for)
+  int error = 0;         // 0 started; otherwise the errno of the failed start
+  bool signaled = false; // the program ended on a signal (only when waited for)
+  int status = 0;        // exit status or signal number (only when waited for)
 };
 
 class Platform {
@@ -57,8 +57,8 @@ public:
   void reap() override;
 
 private:
-  int tty_ = -2;  // -2 not opened yet, -1 no terminal
+  int tty_ = -2; // -2 not opened yet, -1 no terminal
   std::vector<int> children_;
 };
 
-}  // namespace k7
+} // namespace k7

@@ -67,8 +67,10 @@ KeyRead PosixPlatform::read_key(bool wait) {
   if (ready > 0) {
     unsigned char ch = 0;
     ssize_t n = ::read(tty_, &ch, 1);
-    if (n == 1) r = {KeyRead::Key, ch};
-    else if (n == 0) r = {KeyRead::NoTerminal, 0};
+    if (n == 1)
+      r = {KeyRead::Key, ch};
+    else if (n == 0)
+      r = {KeyRead::NoTerminal, 0};
   }
   if (restore) ::tcsetattr(tty_, TCSANOW, &saved);
   return r;
@@ -81,7 +83,8 @@ SpawnResult PosixPlatform::spawn(const std::vector<std::string>& argv, bool wait
     return res;
   }
   std::vector<char*> args;
-  for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+  for (const std::string& a : argv)
+    args.push_back(const_cast<char*>(a.c_str()));
   args.push_back(nullptr);
   posix_spawn_file_actions_t fa;
   posix_spawn_file_actions_init(&fa);
@@ -116,9 +119,11 @@ SpawnResult PosixPlatform::spawn(const std::vector<std::string>& argv, bool wait
 void PosixPlatform::reap() {
   for (size_t i = 0; i < children_.size();) {
     int st = 0;
-    if (::waitpid(children_[i], &st, WNOHANG) != 0) children_.erase(children_.begin() + static_cast<long>(i));
-    else ++i;
+    if (::waitpid(children_[i], &st, WNOHANG) != 0)
+      children_.erase(children_.begin() + static_cast<long>(i));
+    else
+      ++i;
   }
 }
 
-}  // namespace k7
+} // namespace k7

@@ -35,7 +35,9 @@ void statement_not_implemented(Context& c, std::string_view what) {
 }
 
 // The argument field: the statement text, at most 80 characters.
-std::string_view arg_field(std::string_view buf) { return buf.substr(0, std::min<size_t>(buf.size(), 80)); }
+std::string_view arg_field(std::string_view buf) {
+  return buf.substr(0, std::min<size_t>(buf.size(), 80));
+}
 
 // Position (1-based) of the first comma at or after position from, 0 for none.
 int64_t comma_from(std::string_view s, int64_t from) {
@@ -85,4 +87,4 @@ void debug_int(Context& c, std::string_view text, int32_t v) {
   if (c.run.DEBUGF) K7MSGI(c, text, v);
 }
 
-}  // namespace k7
+} // namespace k7

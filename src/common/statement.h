@@ -31,8 +31,12 @@ using SetOptionHandler = void (*)(Context& c, SetValue& s);
 // Move and draw variants of the MOVE, DRAW, MOVER and DRAWR rows.
 enum MoveDraw : int32_t { kDrawAbs = 0, kMoveAbs = 1, kDrawRel = 2, kMoveRel = 3 };
 // True for the move variants and for the relative ones.
-inline bool is_move(int32_t variant) { return (variant & kMoveAbs) != 0; }
-inline bool is_relative(int32_t variant) { return (variant & kDrawRel) != 0; }
+inline bool is_move(int32_t variant) {
+  return (variant & kMoveAbs) != 0;
+}
+inline bool is_relative(int32_t variant) {
+  return (variant & kDrawRel) != 0;
+}
 
 // "ERROR: SET command", "A value is required for:", the statement.
 void set_error_lines(Context& c, std::string_view stmt);
@@ -65,4 +69,4 @@ bool read_integer(Context& c, std::string_view f, int32_t& v);
 void debug_real(Context& c, std::string_view text, float v);
 void debug_int(Context& c, std::string_view text, int32_t v);
 
-}  // namespace k7
+} // namespace k7

@@ -20,7 +20,8 @@ void K7UPC(char& c) {
 
 std::string upper(std::string_view t) {
   std::string s(t);
-  for (char& c : s) K7UPC(c);
+  for (char& c : s)
+    K7UPC(c);
   return s;
 }
 
@@ -44,4 +45,4 @@ bool file_exists(const std::string& name) {
   return true;
 }
 
-}  // namespace k7
+} // namespace k7

@@ -27,7 +27,9 @@ inline char at(std::string_view s, int64_t i) {
 }
 
 // The text without its trailing blanks and NULs.
-inline std::string_view trimmed(std::string_view t) { return t.substr(0, static_cast<size_t>(K7LEN(t))); }
+inline std::string_view trimmed(std::string_view t) {
+  return t.substr(0, static_cast<size_t>(K7LEN(t)));
+}
 
 // The text without its leading blanks.
 inline std::string_view left_trimmed(std::string_view t) {
@@ -36,7 +38,9 @@ inline std::string_view left_trimmed(std::string_view t) {
 }
 
 // The text without its blanks on either side (and its trailing NULs).
-inline std::string_view trimmed_both(std::string_view t) { return left_trimmed(trimmed(t)); }
+inline std::string_view trimmed_both(std::string_view t) {
+  return left_trimmed(trimmed(t));
+}
 
 // 1-based substring i..j (inclusive), clamped to the text; empty when j < i.
 std::string_view sub(std::string_view s, int64_t i, int64_t j);
@@ -52,14 +56,15 @@ bool file_exists(const std::string& name);
 template <size_t N> class Text {
 public:
   Text() { buf_.fill(' '); }
-  Text(std::string_view s) { assign(s); }  // NOLINT: fields are assigned from literals everywhere
+  Text(std::string_view s) { assign(s); } // NOLINT: fields are assigned from literals everywhere
   Text& operator=(std::string_view s) {
     assign(s);
     return *this;
   }
   void assign(std::string_view s) {
     buf_.fill(' ');
-    for (size_t i = 0; i < N && i < s.size(); ++i) buf_[i] = s[i];
+    for (size_t i = 0; i < N && i < s.size(); ++i)
+      buf_[i] = s[i];
   }
   void clear() { buf_.fill(' '); }
   static constexpr size_t size() { return N; }
@@ -79,4 +84,4 @@ private:
   std::array<char, N> buf_{};
 };
 
-}  // namespace k7
+} // namespace k7

@@ -301,8 +301,9 @@ int32_t autoscale_phase(Context& c) {
     }
   } else {
     if (s.X.AUTO) {
-      debug_msg(c, style == kStylePolar || style == kStyleCylinder ? "Polar angle autoscaling not supported."
-                                            : "Autoscaling x-axis.");
+      debug_msg(c, style == kStylePolar || style == kStyleCylinder
+                       ? "Polar angle autoscaling not supported."
+                       : "Autoscaling x-axis.");
       scale_axis(c, d.R[kX], s.XLEN, s.X);
     }
   }

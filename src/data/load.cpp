@@ -12,12 +12,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "common/messages.h"
 #include "data/arithmetic.h"
 #include "data/autoscale.h"
 #include "data/reader.h"
 #include "data/series.h"
 #include "devices/page.h"
-#include "common/messages.h"
 #include "graphics/csize.h"
 
 namespace k7 {
@@ -166,7 +166,8 @@ void store_point(Context& c, const float* vals) {
   const InterpState& s = c.st;
   const int32_t i = d.NPTS;
   const int32_t g = d.NOFF + i + 1; // global point number
-  const bool gridded = (s.STYLE == kStyle3D && s.IGRID3 == 1) || (s.STYLE == kStyleContour && s.CGRID);
+  const bool gridded =
+      (s.STYLE == kStyle3D && s.IGRID3 == 1) || (s.STYLE == kStyleContour && s.CGRID);
   if (gridded) {
     d.IGX = d.IGX % (s.NX > 0 ? s.NX : 1) + 1;
     d.IGY = d.IGY % (s.NY > 0 ? s.NY : 1) + 1;
@@ -269,9 +270,10 @@ int32_t read_phase(Context& c, std::string_view buf) {
     stream = text.empty();
     if (stream) debug_msg(c, "Data points from input stream.");
     source = text;
-    specs = style == kStylePie                                 ? "s=#1"
-            : (style == kStyle3D || style == kStyleContour || style == kStyleCylinder) ? "x=#1,y=#2,z=#3"
-                                                       : "x=#1,y=#2";
+    specs = style == kStylePie ? "s=#1"
+            : (style == kStyle3D || style == kStyleContour || style == kStyleCylinder)
+                ? "x=#1,y=#2,z=#3"
+                : "x=#1,y=#2";
   } else if (at(text, 2) == '=') {
     stream = true;
     specs = std::string(text);

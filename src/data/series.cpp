@@ -8,14 +8,14 @@
 #include <cmath>
 #include <utility>
 
-#include "common/numeric.h"
-#include "common/text.h"
 #include "common/messages.h"
+#include "common/numeric.h"
 #include "common/statement.h"
+#include "common/text.h"
 #include "devices/device_table.h"
+#include "graphics/csize.h"
 #include "graphics/geometry.h"
 #include "graphics/primitives.h"
-#include "graphics/csize.h"
 #include "text/fonts.h"
 #include "text/glyphs.h"
 #include "text/text.h"
@@ -24,7 +24,9 @@ namespace k7 {
 
 namespace {
 
-bool is_bar_type(const Text<3>& t) { return t == "BAR" || t == "STA" || t == "RAN"; }
+bool is_bar_type(const Text<3>& t) {
+  return t == "BAR" || t == "STA" || t == "RAN";
+}
 
 // Pen code of the point style: B both, S symbols, L (or anything else) line.
 int32_t style_pen(const InterpState& s) {
@@ -129,7 +131,7 @@ void draw_bars(Context& c, int32_t n, BarAxis on) {
 } // namespace
 
 void plot_pie_block(Context& c, int32_t n, bool first) {
-  if (!first) return;  // only the block in the buffer
+  if (!first) return; // only the block in the buffer
   n = std::clamp(n, int32_t{0}, kBlock);
   const InterpState& s = c.st;
   const DataState& d = c.data;
@@ -149,8 +151,7 @@ namespace {
 
 // Centring offsets of a symbol, in character widths and heights: the centre
 // of a vector glyph, or a fixed share of the device character's cell.
-void symbol_offsets(Context& c, std::string_view sym, int32_t l, bool named, float& dx,
-                    float& dy) {
+void symbol_offsets(Context& c, std::string_view sym, int32_t l, bool named, float& dx, float& dy) {
   dx = -0.33f;
   dy = -0.25f;
   // A named symbol is written with its name between two delimiters.

@@ -25,7 +25,7 @@ void draw_line_series(Context& c, float x1, float y1, float x2, float y2) {
   K7CURV(c, x, y, 2, 0, "", 11);
 }
 
-}  // namespace
+} // namespace
 
 void stmt_line(Context& c, Text<255>& arg, int32_t) {
   const std::string_view buf = arg.view();
@@ -62,7 +62,8 @@ void stmt_line(Context& c, Text<255>& arg, int32_t) {
     const size_t plus = rest.rfind('+'), minus = rest.rfind('-');
     size_t from = std::string_view::npos;
     if (plus != std::string_view::npos) from = plus;
-    if (minus != std::string_view::npos && (from == std::string_view::npos || minus > from)) from = minus;
+    if (minus != std::string_view::npos && (from == std::string_view::npos || minus > from))
+      from = minus;
     if (from != std::string_view::npos && !read_field(c, rest.substr(from), b))
       return K7MSG(c, "ERROR: LINE statement");
   } else {
@@ -153,4 +154,4 @@ void stmt_key(Context& c, Text<255>& arg, int32_t) {
   if (gray_devices) K7SETP(c, c.st.PENCOL);
 }
 
-}  // namespace k7
+} // namespace k7

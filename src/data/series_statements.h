@@ -13,4 +13,4 @@ void stmt_line(Context& c, Text<255>& arg, int32_t variant);
 // KEY: a legend entry in the current series style, followed by its text.
 void stmt_key(Context& c, Text<255>& arg, int32_t variant);
 
-}  // namespace k7
+} // namespace k7

@@ -11,12 +11,12 @@ namespace k7 {
 namespace {
 
 constexpr std::string_view kColourNames[17] = {
-    "XOR",     "BACKGROUND", "BLUE",     "GREEN",      "CYAN",      "RED",
-    "MAGENTA", "BROWN",      "WHITE",    "GRAY",       "LIGHTBLUE", "LIGHTGREEN",
-    "LIGHTCYAN", "LIGHTRED", "LIGHTMAGEN", "YELLOW",   "BLACK",
+    "XOR",       "BACKGROUND", "BLUE",       "GREEN",  "CYAN",      "RED",
+    "MAGENTA",   "BROWN",      "WHITE",      "GRAY",   "LIGHTBLUE", "LIGHTGREEN",
+    "LIGHTCYAN", "LIGHTRED",   "LIGHTMAGEN", "YELLOW", "BLACK",
 };
 
-}  // namespace
+} // namespace
 
 void K7COLR(std::string_view name, int32_t& icol) {
   Text<10> key(name.substr(0, std::min<size_t>(name.size(), 10)));
@@ -30,8 +30,8 @@ void K7COLR(std::string_view name, int32_t& icol) {
 }
 
 void K7SETC(Context& c, int32_t icol, int32_t value) {
-  if (icol < -1 || icol > 15) return;  // outside the map: nothing to store
+  if (icol < -1 || icol > 15) return; // outside the map: nothing to store
   c.col[icol] = value;
 }
 
-}  // namespace k7
+} // namespace k7

@@ -14,4 +14,4 @@ void K7COLR(std::string_view name, int32_t& icol);
 // Stores a device value in the colour map; numbers outside -1..15 are ignored.
 void K7SETC(Context& c, int32_t icol, int32_t value);
 
-}  // namespace k7
+} // namespace k7

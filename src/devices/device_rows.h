@@ -29,4 +29,4 @@ extern const DeviceEntry kPcl75Device;
 extern const DeviceEntry kPcl150Device;
 extern const DeviceEntry kPcl300Device;
 
-}  // namespace k7
+} // namespace k7

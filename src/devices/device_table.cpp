@@ -1,17 +1,17 @@
 // The device table and device selection: the rows in the order K7DEV tries
 // the names, K7DEV (device string to row), K7LIBD (library directory), K7PREF
 // (setup file) and K7SGRA (device parameters and default colours).
-#include "common/numeric.h"
 #include "devices/device_table.h"
+#include "common/numeric.h"
 
 #include <cstdio>
 #include <string>
 
 #include "common/channels.h"
+#include "common/messages.h"
 #include "devices/colours.h"
 #include "devices/device_rows.h"
 #include "devices/filter.h"
-#include "common/messages.h"
 
 namespace k7 {
 
@@ -20,8 +20,12 @@ namespace {
 // A screen: its page ends wait for Enter.
 constexpr DeviceEntry display(std::string_view name, int32_t code, std::string_view setfil,
                               bool rejected, bool redirectable = false) {
-  return {.name = name, .code = code, .setfil = setfil, .rejected = rejected,
-          .redirectable = redirectable, .end_waits = true};
+  return {.name = name,
+          .code = code,
+          .setfil = setfil,
+          .rejected = rejected,
+          .redirectable = redirectable,
+          .end_waits = true};
 }
 
 // The display types of the other edition: selecting one stops the run.
@@ -36,12 +40,18 @@ constexpr DeviceEntry kSvga = display("SVGA", 7, "k7svga.set", true);
 constexpr DeviceEntry kVesa = display("VESA", 8, "k7svga.set", true);
 
 // The displays of this edition; their drivers draw nothing yet.
-constexpr DeviceEntry kEga{.name = "EGA", .code = 3, .setfil = "k7ega.set",
+constexpr DeviceEntry kEga{.name = "EGA",
+                           .code = 3,
+                           .setfil = "k7ega.set",
                            .params = DeviceParams{.ipgx = 639, .ipgy = 349},
-                           .palette = Palette::Display, .end_waits = true};
-constexpr DeviceEntry kVga{.name = "VGA", .code = 6, .setfil = "k7vga.set",
+                           .palette = Palette::Display,
+                           .end_waits = true};
+constexpr DeviceEntry kVga{.name = "VGA",
+                           .code = 6,
+                           .setfil = "k7vga.set",
                            .params = DeviceParams{.ipgx = 639, .ipgy = 479},
-                           .palette = Palette::Display, .end_waits = true};
+                           .palette = Palette::Display,
+                           .end_waits = true};
 
 // Filter devices: the page type and the program come from a definition file,
 // which selects one of the rows marked filter_target.
@@ -52,31 +62,11 @@ constexpr DeviceEntry kSpawn{.name = "SPAWN", .setfil = "k7spawn.set"};
 // The order K7DEV tries the names in: a name that begins with another must
 // come before it (PCL150 before PCL, SVGAH before SVGA).
 constexpr const DeviceEntry* kTryOrder[] = {
-    &kHpglDevice,
-    &kHgc,
-    &kCgac,
-    &kEga,
-    &kAtt,
-    &kCga,
-    &kVgad,
-    &kVga,
-    &kSvgah,
-    &kSvga,
-    &kVesa,
-    &kTekDevice,
-    &kEpsonDevice,
-    &kPcl75Device,
-    &kPcl150Device,
-    &kPcl300Device,
-    &kPostDevice,
-    &kNullDevice,
-    &kXqDevice,
-    &kLineDevice,
-    &kDotDevice,
-    &kDmplDevice,
-    &kApi,
-    &kPm,
-    &kSpawn,
+    &kHpglDevice,   &kHgc,        &kCgac,        &kEga,         &kAtt,
+    &kCga,          &kVgad,       &kVga,         &kSvgah,       &kSvga,
+    &kVesa,         &kTekDevice,  &kEpsonDevice, &kPcl75Device, &kPcl150Device,
+    &kPcl300Device, &kPostDevice, &kNullDevice,  &kXqDevice,    &kLineDevice,
+    &kDotDevice,    &kDmplDevice, &kApi,         &kPm,          &kSpawn,
 };
 
 // What a code that no row has answers with: no hooks, screen-like page ends.
@@ -156,9 +146,11 @@ bool select_filter(Context& c, std::string_view kept) {
   return true;
 }
 
-}  // namespace
+} // namespace
 
-std::span<const DeviceEntry* const> device_rows() { return kTryOrder; }
+std::span<const DeviceEntry* const> device_rows() {
+  return kTryOrder;
+}
 
 const DeviceEntry* find_device(std::string_view device_string) {
   for (const DeviceEntry* row : kTryOrder)
@@ -304,10 +296,11 @@ void K7SGRA(Context& c, int32_t idev) {
   d.ICELLH = 14;
   const DeviceEntry& row = device_of_code(idev);
   const DeviceParams* p = row.params ? &*row.params : nullptr;
-  d.IDEV = idev;  // K7PREF remembers the setup file it read by the code
+  d.IDEV = idev; // K7PREF remembers the setup file it read by the code
   if (K7PREF(c) != 0) {
     const int column = static_cast<int>(p ? row.palette : Palette::Other);
-    for (int32_t i = -1; i <= 15; ++i) K7SETC(c, i, kDefaultColours[column][i + 1]);
+    for (int32_t i = -1; i <= 15; ++i)
+      K7SETC(c, i, kDefaultColours[column][i + 1]);
   }
   if (!p) {
     K7MSG(c, "K7SGRA: Unknown display type.");
@@ -345,4 +338,4 @@ void K7SGRA(Context& c, int32_t idev) {
   }
 }
 
-}  // namespace k7
+} // namespace k7

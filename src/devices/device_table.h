@@ -30,57 +30,57 @@ enum class OutputGroup { Lines, Records };
 
 // The default colour table a device gets when its setup file gives none.
 enum class Palette {
-  Pens,     // pen numbers of a pen plotter
-  Gray,     // gray levels in hundredths (0 black .. 100 white)
-  Display,  // the colour numbers of a display
-  Other,    // everything black on white
+  Pens,    // pen numbers of a pen plotter
+  Gray,    // gray levels in hundredths (0 black .. 100 white)
+  Display, // the colour numbers of a display
+  Other,   // everything black on white
 };
 
 // The values K7SGRA puts into DEVSTATE, FILENAMES and PLOTSTATE.
 struct DeviceParams {
-  int32_t ipgx = 0, ipgy = 0;   // page extent, plotter units (IPGX, IPGY)
-  float xpu = 0.0f, ypu = 0.0f; // plotter units per inch; 0: the extent / 10.2 and / 7.5
-  int32_t ifontk = 1;           // font kind (IFONTK)
-  int32_t icellw = 8, icellh = 14;  // character cell, plotter units (ICELLW, ICELLH)
-  int32_t ioffx = 0, ioffy = 0; // page offsets of the vector drivers (IOFFX, IOFFY)
-  int32_t iomode = 0;           // 1: the output routine ends no lines (IOMODE)
-  int32_t lhalfw = 0;           // extra half-width of lines and dots (LHALFW)
-  std::string_view devfont = "Helvetica";  // the device's default font (DEVFONT)
-  float hpupi = 0.0f;           // units per inch of the circle command (HPUPI)
+  int32_t ipgx = 0, ipgy = 0;             // page extent, plotter units (IPGX, IPGY)
+  float xpu = 0.0f, ypu = 0.0f;           // plotter units per inch; 0: the extent / 10.2 and / 7.5
+  int32_t ifontk = 1;                     // font kind (IFONTK)
+  int32_t icellw = 8, icellh = 14;        // character cell, plotter units (ICELLW, ICELLH)
+  int32_t ioffx = 0, ioffy = 0;           // page offsets of the vector drivers (IOFFX, IOFFY)
+  int32_t iomode = 0;                     // 1: the output routine ends no lines (IOMODE)
+  int32_t lhalfw = 0;                     // extra half-width of lines and dots (LHALFW)
+  std::string_view devfont = "Helvetica"; // the device's default font (DEVFONT)
+  float hpupi = 0.0f;                     // units per inch of the circle command (HPUPI)
 };
 
 // A character or special symbol handed to a device's own font.
 struct DeviceText {
-  int32_t x = 0, y = 0;    // origin, plotter units
-  std::string_view str{};  // the character (n = 1), a symbol name or a UC string
-  int32_t n = 0;           // characters of str that count
-  int32_t symbol = 0;      // number of the special symbol str names; 0 when none
-  std::string_view uc{};   // that symbol's UC strokes, or str itself when it names none
-  void (*bold_shift)(Context&) = nullptr;  // moves the pen to an overprinted bold copy
+  int32_t x = 0, y = 0;   // origin, plotter units
+  std::string_view str{}; // the character (n = 1), a symbol name or a UC string
+  int32_t n = 0;          // characters of str that count
+  int32_t symbol = 0;     // number of the special symbol str names; 0 when none
+  std::string_view uc{};  // that symbol's UC strokes, or str itself when it names none
+  void (*bold_shift)(Context&) = nullptr; // moves the pen to an overprinted bold copy
 };
 
 // One device. A hook that is missing (nullptr), or that answers false, leaves
 // the step to the generic path: dashes and widths drawn dot by dot, dots as
 // zero-length segments, circles as rings of dots, text as vector strokes.
 struct DeviceEntry {
-  std::string_view name{};      // prefix of the device string, upper case
-  int32_t code = -1;            // IDEV; -1 for a filter row (code from the definition file)
-  std::string_view setfil{};    // setup file
-  bool rejected = false;        // a display type of the other edition: selecting it stops the run
-  bool filter_target = false;   // a filter definition may name it as its page type
-  std::optional<DeviceParams> params{};  // none: this edition does not drive the device
-  Palette palette = Palette::Other;    // default colours
+  std::string_view name{};    // prefix of the device string, upper case
+  int32_t code = -1;          // IDEV; -1 for a filter row (code from the definition file)
+  std::string_view setfil{};  // setup file
+  bool rejected = false;      // a display type of the other edition: selecting it stops the run
+  bool filter_target = false; // a filter definition may name it as its page type
+  std::optional<DeviceParams> params{}; // none: this edition does not drive the device
+  Palette palette = Palette::Other;     // default colours
 
-  OutputGroup output = OutputGroup::Records;  // how K7OUT writes the device's output
-  int32_t pair_from = 0;        // a row this long or longer arrives in two calls, written as one
-  bool redirectable = false;    // K7OUTU may send the output to another unit
-  bool end_resets_output = false;  // K7ENDP returns the output to standard output
-  bool end_waits = false;       // a page end with pause -2 waits for Enter (screens, terminals)
+  OutputGroup output = OutputGroup::Records; // how K7OUT writes the device's output
+  int32_t pair_from = 0;          // a row this long or longer arrives in two calls, written as one
+  bool redirectable = false;      // K7OUTU may send the output to another unit
+  bool end_resets_output = false; // K7ENDP returns the output to standard output
+  bool end_waits = false;         // a page end with pause -2 waits for Enter (screens, terminals)
 
-  bool stroke_fills = false;    // fills are strokes 0.01 inch apart (pen plotter), not unit rows
-  bool scalable_font = false;   // own font scales, turns freely, widths from metric files (.k7m)
-  std::string_view own_font{};  // the text hook serves only this font (DEVFONT prefix); empty: any
-  float text_shift = 0.0f;      // cells the pen moves along the text before a device character
+  bool stroke_fills = false;   // fills are strokes 0.01 inch apart (pen plotter), not unit rows
+  bool scalable_font = false;  // own font scales, turns freely, widths from metric files (.k7m)
+  std::string_view own_font{}; // the text hook serves only this font (DEVFONT prefix); empty: any
+  float text_shift = 0.0f;     // cells the pen moves along the text before a device character
 
   // Starts (mode 1) or ends (mode 2) a page.
   void (*page)(Context&, int32_t mode) = nullptr;
@@ -88,7 +88,7 @@ struct DeviceEntry {
   void (*page_eject)(Context&) = nullptr;
   // Draws a clipped segment, plotter units of the plot's page.
   void (*segment)(Context&, int32_t x1, int32_t y1, int32_t x2, int32_t y2) = nullptr;
-  bool solid_only = false;      // the segment hook draws only solid lines (LTYPE 7)
+  bool solid_only = false; // the segment hook draws only solid lines (LTYPE 7)
   // Draws one dot that passed the window and inset tests.
   void (*dot)(Context&, int32_t x, int32_t y) = nullptr;
   // Sends the line type and pattern length of DEVSTATE.
@@ -133,4 +133,4 @@ inline const DeviceEntry& device(const Context& c) {
 // True when the current setup file is that of a filter device (SPAWN, PM, API).
 bool is_filter_device(const Context& c);
 
-}  // namespace k7
+} // namespace k7

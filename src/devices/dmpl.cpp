@@ -44,20 +44,24 @@ bool point_text(char op, int32_t x, int32_t y, std::string& out) {
   return true;
 }
 
-void dmpl_pen_up(Context& c) { K7OUT(c, "U,", 2); }
+void dmpl_pen_up(Context& c) {
+  K7OUT(c, "U,", 2);
+}
 
 // Characters drawn as strokes break the pen path: the next segment starts
 // with a move.
-void dmpl_strokes_begin(Context& c) { c.hpgl.force_move = true; }
+void dmpl_strokes_begin(Context& c) {
+  c.hpgl.force_move = true;
+}
 
-}  // namespace
+} // namespace
 
 void dmpl_segment(Context& c, int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
   int32_t ax = 0, ay = 0, bx = 0, by = 0;
   device_point(c, x1, y1, ax, ay);
   device_point(c, x2, y2, bx, by);
-  const bool continues = c.plot.IPENUP == 0 && ax == c.dmpl.lastx && ay == c.dmpl.lasty &&
-                         !c.hpgl.force_move;
+  const bool continues =
+      c.plot.IPENUP == 0 && ax == c.dmpl.lastx && ay == c.dmpl.lasty && !c.hpgl.force_move;
   std::string up, down;
   if ((!continues && !point_text('U', ax, ay, up)) || !point_text('D', bx, by, down)) {
     K7MSG(c, "ERROR WRITING DMPL PLOT STATEMENT");
@@ -123,9 +127,16 @@ const DeviceEntry kDmplDevice{
     .filter_target = true,
     // The width is 2039 (10.2 x 200 truncated in the original arithmetic), not
     // what single precision gives.
-    .params = DeviceParams{.ipgx = 2039, .ipgy = 1500, .xpu = 200.0f, .ypu = 200.0f,
-                           .ifontk = 2, .icellw = 14, .icellh = 42, .ioffx = -100,
-                           .ioffy = -100, .iomode = 1},
+    .params = DeviceParams{.ipgx = 2039,
+                           .ipgy = 1500,
+                           .xpu = 200.0f,
+                           .ypu = 200.0f,
+                           .ifontk = 2,
+                           .icellw = 14,
+                           .icellh = 42,
+                           .ioffx = -100,
+                           .ioffy = -100,
+                           .iomode = 1},
     .output = OutputGroup::Lines,
     .redirectable = true,
     .end_resets_output = true,
@@ -137,4 +148,4 @@ const DeviceEntry kDmplDevice{
     .strokes_begin = dmpl_strokes_begin,
 };
 
-}  // namespace k7
+} // namespace k7

@@ -28,7 +28,8 @@ bool filter_open_page(Context& c, const std::string& page_name) {
     return false;
   }
   const size_t slash = page_name.rfind('/');
-  const std::string dir = slash == std::string::npos ? std::string() : page_name.substr(0, slash + 1);
+  const std::string dir =
+      slash == std::string::npos ? std::string() : page_name.substr(0, slash + 1);
   const std::string base = slash == std::string::npos ? page_name : page_name.substr(slash + 1);
   std::string tmpl = dir + "." + base + ".XXXXXX";
   int fd = ::mkostemp(tmpl.data(), O_CLOEXEC);
@@ -71,13 +72,16 @@ std::vector<std::string> split_words(std::string_view text) {
   std::vector<std::string> words;
   size_t i = 0;
   while (i < text.size()) {
-    while (i < text.size() && text[i] == ' ') ++i;
+    while (i < text.size() && text[i] == ' ')
+      ++i;
     if (i >= text.size()) break;
     std::string w;
     bool quoted = false;
     while (i < text.size() && (quoted || text[i] != ' ')) {
-      if (text[i] == '"') quoted = !quoted;
-      else w.push_back(text[i]);
+      if (text[i] == '"')
+        quoted = !quoted;
+      else
+        w.push_back(text[i]);
       ++i;
     }
     words.push_back(std::move(w));
@@ -85,4 +89,4 @@ std::vector<std::string> split_words(std::string_view text) {
   return words;
 }
 
-}  // namespace k7
+} // namespace k7

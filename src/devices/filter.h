@@ -32,4 +32,4 @@ void filter_discard_page(Context& c);
 // Splits an argument text into words at blanks; double quotes group a word.
 std::vector<std::string> split_words(std::string_view text);
 
-}  // namespace k7
+} // namespace k7

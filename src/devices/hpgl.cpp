@@ -1,7 +1,7 @@
 // The HP-GL driver: the command stream of a pen plotter at 1016 plotter units
 // per inch. Numbers are written in fixed-width fields and squeezed.
-#include "common/numeric.h"
 #include "devices/hpgl.h"
+#include "common/numeric.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,9 +9,9 @@
 #include <cstring>
 #include <string>
 
+#include "common/messages.h"
 #include "devices/device_rows.h"
 #include "devices/output.h"
-#include "common/messages.h"
 
 namespace k7 {
 
@@ -56,27 +56,28 @@ std::string radius_text(const Context& c, float v) {
   if (d < 1 || d > 9) d = 5;
   const double a = std::fabs(static_cast<double>(v));
   if (a == 0.0 || !std::isfinite(a)) return "0";
-  const int lead = static_cast<int>(std::floor(std::log10(a))) + 1;  // digits before the point
+  const int lead = static_cast<int>(std::floor(std::log10(a))) + 1; // digits before the point
   const int decimals = std::clamp(d - lead, 0, 9);
   char buf[64];
   std::snprintf(buf, sizeof buf, "%.*f", decimals, static_cast<double>(v));
   std::string s(buf);
   if (s.find('.') != std::string::npos) {
-    while (s.back() == '0') s.pop_back();
+    while (s.back() == '0')
+      s.pop_back();
     if (s.back() == '.') s.pop_back();
   }
   return s;
 }
 
-}  // namespace
+} // namespace
 
 void hpgl_segment(Context& c, int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
   int32_t ax = 0, ay = 0, bx = 0, by = 0;
   device_point(c, x1, y1, ax, ay);
   device_point(c, x2, y2, bx, by);
   std::string up, down;
-  const bool continues = c.plot.IPENUP == 0 && ax == c.hpgl.lastx && ay == c.hpgl.lasty &&
-                         !c.hpgl.force_move;
+  const bool continues =
+      c.plot.IPENUP == 0 && ax == c.hpgl.lastx && ay == c.hpgl.lasty && !c.hpgl.force_move;
   if ((!continues && !pen_command("PU", ax, ay, up)) || !pen_command("PD", bx, by, down)) {
     K7MSG(c, "ERROR WRITING HPGL PLOT STATEMENT");
     return;
@@ -100,8 +101,8 @@ void hpgl_line_type(Context& c) {
   if (ok) {
     const float p = c.dev.PATLEN / 0.4851f * 4.0f;
     Field fp = fmt_fix(p, 8, 3);
-    const bool filter_pm_api = c.files.SETFIL.str().starts_with("k7pm") ||
-                               c.files.SETFIL.str().starts_with("k7api");
+    const bool filter_pm_api =
+        c.files.SETFIL.str().starts_with("k7pm") || c.files.SETFIL.str().starts_with("k7api");
     Field fn;
     if (filter_pm_api && c.dev.LTYPE == 1) {
       c.dev.LTYPE = -1;
@@ -209,8 +210,10 @@ void hpgl_label(Context& c, int32_t x, int32_t y, std::string_view text, int32_t
     if (c.dev.INSET) {
       const int32_t half = c.dev.ICELLW / 2;
       const int64_t x64 = x, y64 = y;
-      if (x64 > static_cast<int64_t>(c.dev.IXMIN) - half && x64 < static_cast<int64_t>(c.dev.IXMAX) + half &&
-          y64 > static_cast<int64_t>(c.dev.IYMIN) - half && y64 < static_cast<int64_t>(c.dev.IYMAX) + half)
+      if (x64 > static_cast<int64_t>(c.dev.IXMIN) - half &&
+          x64 < static_cast<int64_t>(c.dev.IXMAX) + half &&
+          y64 > static_cast<int64_t>(c.dev.IYMIN) - half &&
+          y64 < static_cast<int64_t>(c.dev.IYMAX) + half)
         break;
     }
     int32_t dx = 0, dy = 0;
@@ -246,7 +249,7 @@ void hpgl_label(Context& c, int32_t x, int32_t y, std::string_view text, int32_t
 
 void hpgl_symbol(Context& c, std::string_view text, int32_t n, int32_t mode,
                  std::string_view symbol_command) {
-  if (mode != 0) return;  // drawing with vectors is the text routines' job
+  if (mode != 0) return; // drawing with vectors is the text routines' job
   if (!symbol_command.empty()) {
     K7OUT(c, trimmed(symbol_command));
     return;
@@ -268,11 +271,15 @@ bool hpgl_text(Context& c, const DeviceText& t) {
 }
 
 void hpgl_page(Context& c, int32_t mode) {
-  if (mode == 2) K7OUT(c, "PA0,0;SP0;", 10);
-  else K7OUT(c, "IN;DI1.0,0.0;PA0,0;SP1;CS;SI;IW;SL;", 35);
+  if (mode == 2)
+    K7OUT(c, "PA0,0;SP0;", 10);
+  else
+    K7OUT(c, "IN;DI1.0,0.0;PA0,0;SP1;CS;SI;IW;SL;", 35);
 }
 
-void hpgl_page_eject(Context& c) { K7OUT(c, "DF;PU;SP0;PA11420,8140;", 23); }
+void hpgl_page_eject(Context& c) {
+  K7OUT(c, "DF;PU;SP0;PA11420,8140;", 23);
+}
 
 bool hpgl_rotate(Context& c, float angle) {
   if (angle == 90.0f) {
@@ -285,7 +292,9 @@ bool hpgl_rotate(Context& c, float angle) {
   return false;
 }
 
-void hpgl_pen_up(Context& c) { K7OUT(c, "PU;", 3); }
+void hpgl_pen_up(Context& c) {
+  K7OUT(c, "PU;", 3);
+}
 
 void hpgl_pen_down(Context& c) {
   // The current point as it is: neither turned nor offset.
@@ -302,9 +311,17 @@ const DeviceEntry kHpglDevice{
     .code = 0,
     .setfil = "k7hpgl.set",
     .filter_target = true,
-    .params = DeviceParams{.ipgx = 10300, .ipgy = 7650, .xpu = 1016.0f, .ypu = 1016.0f,
-                           .ifontk = 0, .icellw = 75, .icellh = 215, .ioffx = 127,
-                           .ioffy = 127, .devfont = "Linedraw", .hpupi = 1016.0f},
+    .params = DeviceParams{.ipgx = 10300,
+                           .ipgy = 7650,
+                           .xpu = 1016.0f,
+                           .ypu = 1016.0f,
+                           .ifontk = 0,
+                           .icellw = 75,
+                           .icellh = 215,
+                           .ioffx = 127,
+                           .ioffy = 127,
+                           .devfont = "Linedraw",
+                           .hpupi = 1016.0f},
     .palette = Palette::Pens,
     .output = OutputGroup::Lines,
     .redirectable = true,
@@ -325,4 +342,4 @@ const DeviceEntry kHpglDevice{
     .text = hpgl_text,
 };
 
-}  // namespace k7
+} // namespace k7

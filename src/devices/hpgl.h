@@ -49,4 +49,4 @@ void hpgl_page(Context& c, int32_t mode);
 // Parks the pen when the page is finished.
 void hpgl_page_eject(Context& c);
 
-}  // namespace k7
+} // namespace k7

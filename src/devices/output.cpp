@@ -1,8 +1,8 @@
 // K7OUT, the one routine every byte of device output leaves through, K7OUTU
 // that chooses its unit, and the two helpers of the vector drivers: K7SQZ and
 // K7ROTP.
-#include "common/numeric.h"
 #include "devices/output.h"
+#include "common/numeric.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -26,7 +26,7 @@ bool put(std::FILE* f, std::string_view s) {
   return std::fwrite(s.data(), 1, s.size(), f) == s.size();
 }
 
-}  // namespace
+} // namespace
 
 void K7OUT(Context& c, std::string_view text, int32_t n) {
   if (n < 0) {
@@ -107,8 +107,10 @@ void K7SQZ(std::string& text, int32_t& n) {
   out.reserve(text.size());
   int32_t removed = 0;
   for (size_t i = 0; i < limit; ++i) {
-    if (text[i] == ' ') ++removed;
-    else out.push_back(text[i]);
+    if (text[i] == ' ')
+      ++removed;
+    else
+      out.push_back(text[i]);
   }
   out.append(text, limit, std::string::npos);
   text = std::move(out);
@@ -127,4 +129,4 @@ void K7ROTP(const Context& c, int32_t x, int32_t y, int32_t& xr, int32_t& yr) {
   yr = d > INT32_MAX ? INT32_MAX : static_cast<int32_t>(d);
 }
 
-}  // namespace k7
+} // namespace k7

@@ -25,4 +25,4 @@ void K7SQZ(std::string& text, int32_t& n);
 // Turns a point onto the device page when the page is rotated.
 void K7ROTP(const Context& c, int32_t x, int32_t y, int32_t& xr, int32_t& yr);
 
-}  // namespace k7
+} // namespace k7

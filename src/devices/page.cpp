@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "common/channels.h"
+#include "common/messages.h"
 #include "devices/device_table.h"
 #include "devices/filter.h"
 #include "devices/output.h"
-#include "common/messages.h"
 
 namespace k7 {
 
@@ -24,7 +24,7 @@ void fatal_definition(Context& c, const std::string& path) {
   c.request_stop(1);
 }
 
-}  // namespace
+} // namespace
 
 void K7SETM(Context& c, int32_t mode) {
   if (c.dev.IDEBUG >= 2) K7MSG(c, "ENTERED K7SETM");
@@ -144,7 +144,8 @@ void K7EXEC(Context& c) {
   const bool detached = flags == 1 || flags == 2 || flags == 4;
   if (delivered) {
     std::vector<std::string> argv{program};
-    for (std::string& w : split_words(args)) argv.push_back(std::move(w));
+    for (std::string& w : split_words(args))
+      argv.push_back(std::move(w));
     c.io.flush_all();
     c.os.reap();
     SpawnResult r = c.os.spawn(argv, !detached);
@@ -166,4 +167,4 @@ void K7EXEC(Context& c) {
   }
 }
 
-}  // namespace k7
+} // namespace k7

@@ -23,4 +23,4 @@ void K7KEY(Context& c, int32_t& code, std::string& scan, int32_t& status);
 // Delivers the filter device's page, starts its program and opens the next page file.
 void K7EXEC(Context& c);
 
-}  // namespace k7
+} // namespace k7

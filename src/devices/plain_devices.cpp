@@ -45,20 +45,32 @@ bool gnu_point(int32_t x, int32_t y, std::string& out) {
 void line_page(Context& c, int32_t mode) {
   if (mode == 2) return;
   static constexpr const char* kScript[] = {
-      "set samples 32568", "set xrange [0:1000]", "set yrange [0:800]",
-      "set noxtics",       "set noytics",         "set nokey",
-      "plot \"k7plot.gnu\" with lines", "pause -1", "exit",
+      "set samples 32568",
+      "set xrange [0:1000]",
+      "set yrange [0:800]",
+      "set noxtics",
+      "set noytics",
+      "set nokey",
+      "plot \"k7plot.gnu\" with lines",
+      "pause -1",
+      "exit",
   };
   std::FILE* f = c.io.file(kUnitStdout);
   if (!f) return;
-  for (const char* line : kScript) std::fprintf(f, " %s\n", line);
+  for (const char* line : kScript)
+    std::fprintf(f, " %s\n", line);
 }
 
 // The page of all three: 10 by 8 inches at 100 units an inch.
-constexpr DeviceParams kPlainPage{.ipgx = 1000, .ipgy = 800, .xpu = 100.0f, .ypu = 100.0f,
-                                  .ifontk = 2, .icellw = 7, .icellh = 21};
+constexpr DeviceParams kPlainPage{.ipgx = 1000,
+                                  .ipgy = 800,
+                                  .xpu = 100.0f,
+                                  .ypu = 100.0f,
+                                  .ifontk = 2,
+                                  .icellw = 7,
+                                  .icellh = 21};
 
-}  // namespace
+} // namespace
 
 void gnu_segment(Context& c, int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
   int32_t ax = 0, ay = 0, bx = 0, by = 0;
@@ -78,7 +90,7 @@ void gnu_segment(Context& c, int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
     return;
   }
   if (!continues) {
-    K7OUT(c, "", 0);  // an empty line ends the last polyline
+    K7OUT(c, "", 0); // an empty line ends the last polyline
     K7OUT(c, first, 13);
   }
   K7OUT(c, second, 13);
@@ -122,4 +134,4 @@ const DeviceEntry kDotDevice{
     .dot = dot_list_dot,
 };
 
-}  // namespace k7
+} // namespace k7

@@ -7,16 +7,15 @@
 // fields (they are not squeezed), so lines keep their leading blanks.
 #include "devices/postscript.h"
 
-
 #include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <string>
 
+#include "common/messages.h"
 #include "common/numeric.h"
 #include "devices/device_rows.h"
 #include "devices/output.h"
-#include "common/messages.h"
 
 namespace k7 {
 
@@ -257,7 +256,7 @@ void post_segment(Context& c, int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
       return;
     }
   }
-  char line[32];  // four 5-column fields, their blanks and " D"
+  char line[32]; // four 5-column fields, their blanks and " D"
   size_t n = 0;
   for (const Field& k : f) {
     std::memcpy(line + n, k.text.data(), 5);
@@ -418,7 +417,7 @@ bool K7PSC(Context& c, int32_t x, int32_t y, std::string_view str, int32_t n, in
   if (sym.font.empty()) return false;
   symbol_font(c, sym.font);
   std::string code;
-  if (sym.code.size() == 3) code = '\\';  // an octal character code
+  if (sym.code.size() == 3) code = '\\'; // an octal character code
   code += sym.code;
   show(code);
   return true;
@@ -460,9 +459,16 @@ const DeviceEntry kPostDevice{
     .code = 13,
     .setfil = "k7post.set",
     .filter_target = true,
-    .params = DeviceParams{.ipgx = 7560, .ipgy = 5760, .xpu = 720.0f, .ypu = 720.0f,
-                           .ifontk = 0, .icellw = 80, .icellh = 152, .ioffx = 360,
-                           .ioffy = 180, .lhalfw = 2},
+    .params = DeviceParams{.ipgx = 7560,
+                           .ipgy = 5760,
+                           .xpu = 720.0f,
+                           .ypu = 720.0f,
+                           .ifontk = 0,
+                           .icellw = 80,
+                           .icellh = 152,
+                           .ioffx = 360,
+                           .ioffy = 180,
+                           .lhalfw = 2},
     .palette = Palette::Gray,
     .output = OutputGroup::Lines,
     .redirectable = true,

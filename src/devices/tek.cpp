@@ -22,7 +22,9 @@ constexpr char kUs = '\x1f';
 // extent (1024 x 780) inclusively; its far edges are kept on the last address.
 constexpr int32_t kMaxX = 1023, kMaxY = 779;
 
-int32_t keep(int32_t v, int32_t hi) { return v < 0 ? 0 : (v > hi ? hi : v); }
+int32_t keep(int32_t v, int32_t hi) {
+  return v < 0 ? 0 : (v > hi ? hi : v);
+}
 
 // A point of the plot's page turned onto the terminal's screen.
 void screen_point(const Context& c, int32_t x, int32_t y, int32_t& sx, int32_t& sy) {
@@ -42,7 +44,7 @@ void tek_pen(Context& c, int32_t& value) {
   K7OUT(c, std::string_view(esc, 2), 2);
 }
 
-}  // namespace
+} // namespace
 
 void tek_address(int32_t x, int32_t y, char out[4]) {
   x = keep(x, kMaxX);
@@ -113,7 +115,11 @@ const DeviceEntry kTekDevice{
     .code = 10,
     .setfil = "k7tek.set",
     .filter_target = true,
-    .params = DeviceParams{.ipgx = 1024, .ipgy = 780, .ifontk = 2, .icellw = 12, .icellh = 22,
+    .params = DeviceParams{.ipgx = 1024,
+                           .ipgy = 780,
+                           .ifontk = 2,
+                           .icellw = 12,
+                           .icellh = 22,
                            .devfont = "Linedraw"},
     .output = OutputGroup::Lines,
     .redirectable = true,
@@ -126,4 +132,4 @@ const DeviceEntry kTekDevice{
     .text = tek_text,
 };
 
-}  // namespace k7
+} // namespace k7

@@ -38,7 +38,7 @@ void xq_page(Context& c, int32_t mode) {
   }
 }
 
-}  // namespace
+} // namespace
 
 // A solid segment; one with a point beyond any page writes nothing.
 void xq_segment(Context& c, int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
@@ -62,8 +62,13 @@ const DeviceEntry kXqDevice{
     .name = "XQ",
     .code = 20,
     .setfil = "k7xq.set",
-    .params = DeviceParams{.ipgx = 1000, .ipgy = 800, .xpu = 100.0f, .ypu = 100.0f,
-                           .ifontk = 2, .icellw = 7, .icellh = 21},
+    .params = DeviceParams{.ipgx = 1000,
+                           .ipgy = 800,
+                           .xpu = 100.0f,
+                           .ypu = 100.0f,
+                           .ifontk = 2,
+                           .icellw = 7,
+                           .icellh = 21},
     .redirectable = true,
     .end_resets_output = true,
     .page = xq_page,
@@ -72,4 +77,4 @@ const DeviceEntry kXqDevice{
     .dot = xq_dot,
 };
 
-}  // namespace k7
+} // namespace k7

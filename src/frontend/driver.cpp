@@ -6,11 +6,11 @@
 
 #include <cstdio>
 
+#include "common/messages.h"
 #include "devices/device_table.h"
 #include "devices/output.h"
 #include "devices/page.h"
 #include "frontend/interpreter.h"
-#include "common/messages.h"
 #include "frontend/queue.h"
 #include "frontend/startup.h"
 
@@ -24,7 +24,9 @@ bool is_option_letter(char ch) {
   return ch == 'R' || ch == 'Q' || ch == 'S' || ch == 'D' || ch == 'E' || ch == 'F';
 }
 
-std::string cut(std::string_view s, size_t n) { return std::string(s.substr(0, std::min(s.size(), n))); }
+std::string cut(std::string_view s, size_t n) {
+  return std::string(s.substr(0, std::min(s.size(), n)));
+}
 
 void write_stdout(Context& c, std::string_view text) {
   std::FILE* out = c.io.file(kUnitStdout);
@@ -48,16 +50,15 @@ std::string library_from_environment(Context& c) {
 }
 
 void write_usage(Context& c) {
-  write_stdout(c,
-               "Usage: xq [-Ddevice] [-Efile] [-Spath] [-Ffile] [-R][file]\n"
-               "Options:\n"
-               " -Ddevice (type to use HPGL/POST/etc)\n"
-               " -Efilename (Error output file)\n"
-               " -Sfilename (Font file path)\n"
-               " -Ffilename (Write into file)\n"
-               " -Rfilename (Read path/file)\n"
-               " Template arguments follow the dash options\n"
-               "\n");
+  write_stdout(c, "Usage: xq [-Ddevice] [-Efile] [-Spath] [-Ffile] [-R][file]\n"
+                  "Options:\n"
+                  " -Ddevice (type to use HPGL/POST/etc)\n"
+                  " -Efilename (Error output file)\n"
+                  " -Sfilename (Font file path)\n"
+                  " -Ffilename (Write into file)\n"
+                  " -Rfilename (Read path/file)\n"
+                  " Template arguments follow the dash options\n"
+                  "\n");
 }
 
 // Reads the next line of the command stream. A read error is reported and the
@@ -109,7 +110,8 @@ void queue_switch(Context& c) {
 // One line of the command stream from the queue test on.
 void run_line_from_queue_test(Context& c, std::string& line) {
   if (c.run.queue_mode) {
-    for (size_t k = 0; k < 4 && k < line.size(); ++k) K7UPC(line[k]);
+    for (size_t k = 0; k < 4 && k < line.size(); ++k)
+      K7UPC(line[k]);
     if (sub(line, 1, 4) == "NAME") {
       queue_switch(c);
       return;
@@ -180,7 +182,8 @@ void first_line_rules(Context& c) {
     K7DEV(c, "HPGL");
     if (c.stopping()) return;
   }
-  for (size_t k = 0; k < 4 && k < line.size(); ++k) K7UPC(line[k]);
+  for (size_t k = 0; k < 4 && k < line.size(); ++k)
+    K7UPC(line[k]);
   if (sub(line, 1, 5) == "NAME:") {
     if (K7LEN(line) > 5 && !c.run.output_given) {
       const std::string name = std::string(trimmed_both(sub(line, 6, K7LEN(line))));
@@ -270,7 +273,7 @@ bool start_up(Context& c, std::string_view cmdline, bool& config) {
   return !c.stopping();
 }
 
-}  // namespace
+} // namespace
 
 std::vector<std::string> K7ARGS(Context& c, const std::vector<std::string>& args) {
   size_t count = args.size();
@@ -327,12 +330,13 @@ CommandOptions scan_options(std::string_view cmdline) {
   const int32_t L = static_cast<int32_t>(line.size());
 
   // The option words: leading words that begin with '-', up to a word "--".
-  int32_t region_end = 0;  // last position of the option words
-  int32_t tail = 0;        // position of the blank that starts the template text
+  int32_t region_end = 0; // last position of the option words
+  int32_t tail = 0;       // position of the blank that starts the template text
   int32_t pos = 1;
   while (pos <= L && at(line, pos) == '-') {
     int32_t we = pos;
-    while (we < L && at(line, we + 1) != ' ') ++we;
+    while (we < L && at(line, we + 1) != ' ')
+      ++we;
     if (sub(line, pos, we) == "--") {
       tail = we + 1;
       break;
@@ -406,4 +410,4 @@ int run_program(Context& c, const std::vector<std::string>& args) {
   return c.run.stop.value_or(0);
 }
 
-}  // namespace k7
+} // namespace k7

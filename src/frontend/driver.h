@@ -21,4 +21,4 @@ void K7DRIV(Context& c, std::string_view cmdline);
 // Records the directory part of a command file name in INDIR.
 void K7FDIR(Context& c, std::string_view name);
 
-}  // namespace k7
+} // namespace k7

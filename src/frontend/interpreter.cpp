@@ -6,9 +6,9 @@
 #include <array>
 
 #include "axes/axis_statements.h"
+#include "common/messages.h"
 #include "common/statement.h"
 #include "data/series_statements.h"
-#include "common/messages.h"
 #include "frontend/statements.h"
 #include "graphics/draw_statements.h"
 #include "graphics/primitives.h"
@@ -22,76 +22,76 @@ namespace {
 struct KeywordEntry {
   const char* name;
   StatementHandler handler;
-  int32_t variant = 0;  // handed to the handler: which axis, which move or draw
+  int32_t variant = 0; // handed to the handler: which axis, which move or draw
 };
 
 // Table order is the keyword index (1-based). A keyword whose statement is not
 // built yet reaches stmt_not_implemented with its own index as the variant;
 // building it is a change of one row.
 constexpr std::array<KeywordEntry, kKeywordCount> kKeywords{{
-    {"NAME", stmt_name},  // 1
-    {"STOP", stmt_stop},  // 2
-    {"FRAME", stmt_frame},  // 3
-    {"LOAD", stmt_load},  // 4
-    {"XAXIS", stmt_axis, kAxisX},  // 5
-    {"YAXIS", stmt_axis, kAxisY},  // 6
-    {"TITLE", stmt_title},  // 7
-    {"TEXT", stmt_text},  // 8
-    {"WINDOW", stmt_window},  // 9
-    {"SYMBOL", stmt_symbol},  // 10
-    {"LINE", stmt_line},  // 11
-    {"KEY", stmt_key_contour},  // 12
-    {"GRID", stmt_grid},  // 13
-    {"PEN", stmt_pen},  // 14
-    {"ORIGIN", stmt_origin},  // 15
-    {"CSIZE", stmt_csize},  // 16
-    {"SIZE", stmt_size},  // 17
+    {"NAME", stmt_name},                 // 1
+    {"STOP", stmt_stop},                 // 2
+    {"FRAME", stmt_frame},               // 3
+    {"LOAD", stmt_load},                 // 4
+    {"XAXIS", stmt_axis, kAxisX},        // 5
+    {"YAXIS", stmt_axis, kAxisY},        // 6
+    {"TITLE", stmt_title},               // 7
+    {"TEXT", stmt_text},                 // 8
+    {"WINDOW", stmt_window},             // 9
+    {"SYMBOL", stmt_symbol},             // 10
+    {"LINE", stmt_line},                 // 11
+    {"KEY", stmt_key_contour},           // 12
+    {"GRID", stmt_grid},                 // 13
+    {"PEN", stmt_pen},                   // 14
+    {"ORIGIN", stmt_origin},             // 15
+    {"CSIZE", stmt_csize},               // 16
+    {"SIZE", stmt_size},                 // 17
     {"MOVE", stmt_move_draw, kMoveAbs},  // 18
-    {"XTICKS", stmt_ticks, kAxisX},  // 19
-    {"YTICKS", stmt_ticks, kAxisY},  // 20
-    {"XLABEL", stmt_axis_title, kAxisX},  // 21
-    {"YLABEL", stmt_axis_title, kAxisY},  // 22
-    {"XTYPE", stmt_type, kAxisX},  // 23
-    {"YTYPE", stmt_type, kAxisY},  // 24
-    {"OFFSET", stmt_offset},  // 25
-    {"LTYPE", stmt_ltype},  // 26
+    {"XTICKS", stmt_ticks, kAxisX},      // 19
+    {"YTICKS", stmt_ticks, kAxisY},      // 20
+    {"XLABEL", stmt_axis_title, kAxisX}, // 21
+    {"YLABEL", stmt_axis_title, kAxisY}, // 22
+    {"XTYPE", stmt_type, kAxisX},        // 23
+    {"YTYPE", stmt_type, kAxisY},        // 24
+    {"OFFSET", stmt_offset},             // 25
+    {"LTYPE", stmt_ltype},               // 26
     {"DRAW", stmt_move_draw, kDrawAbs},  // 27
-    {"CIRCLE", stmt_circle},  // 28
-    {"POINT", stmt_point},  // 29
-    {"INSERT", stmt_insert},  // 30
-    {"ARC", stmt_arc},  // 31
-    {"MOVER", stmt_move_draw, kMoveRel},  // 32
-    {"DRAWR", stmt_move_draw, kDrawRel},  // 33
-    {"ROTATE", stmt_rotate},  // 34
-    {"SCALE", stmt_scale},  // 35
-    {"SPACE", stmt_space},  // 36
-    {"HATCH", stmt_hatch},  // 37
-    {"PIE", stmt_pie},  // 38
-    {"FILL", stmt_fill},  // 39
-    {"RECTAN", stmt_rectan},  // 40
-    {"ZAXIS", stmt_axis, kAxisZ},  // 41
-    {"ZLABEL", stmt_axis_title, kAxisZ},  // 42
-    {"ZTICKS", stmt_ticks, kAxisZ},  // 43
-    {"ZTYPE", stmt_type, kAxisZ},  // 44
-    {"XSIDE", stmt_side, kAxisX},  // 45
-    {"YSIDE", stmt_side, kAxisY},  // 46
-    {"ZSIDE", stmt_side, kAxisZ},  // 47
-    {"STYLE", stmt_style},  // 48
-    {"EXIT", stmt_stop},  // 49
-    {"TTICKS", stmt_ticks, kAxisX},  // 50
-    {"SET", stmt_set},  // 51
-    {"DEBUG", stmt_debug},  // 52
-    {"VERSIO", stmt_version},  // 53
-    {"SCAN", stmt_scan},  // 54
-    {"HIDE", stmt_hide},  // 55
-    {"VIEW", stmt_view},  // 56
-    {"RAXIS", stmt_axis, kAxisR},  // 57
-    {"PAUSE", stmt_pause},  // 58
-    {"INSET", stmt_inset},  // 59
-    {"ARROW", stmt_arrow},  // 60
-    {"LANDSC", stmt_landsc},  // 61
-    {"PORTRA", stmt_portra},  // 62
-    {"PRINT", stmt_print},  // 63
+    {"CIRCLE", stmt_circle},             // 28
+    {"POINT", stmt_point},               // 29
+    {"INSERT", stmt_insert},             // 30
+    {"ARC", stmt_arc},                   // 31
+    {"MOVER", stmt_move_draw, kMoveRel}, // 32
+    {"DRAWR", stmt_move_draw, kDrawRel}, // 33
+    {"ROTATE", stmt_rotate},             // 34
+    {"SCALE", stmt_scale},               // 35
+    {"SPACE", stmt_space},               // 36
+    {"HATCH", stmt_hatch},               // 37
+    {"PIE", stmt_pie},                   // 38
+    {"FILL", stmt_fill},                 // 39
+    {"RECTAN", stmt_rectan},             // 40
+    {"ZAXIS", stmt_axis, kAxisZ},        // 41
+    {"ZLABEL", stmt_axis_title, kAxisZ}, // 42
+    {"ZTICKS", stmt_ticks, kAxisZ},      // 43
+    {"ZTYPE", stmt_type, kAxisZ},        // 44
+    {"XSIDE", stmt_side, kAxisX},        // 45
+    {"YSIDE", stmt_side, kAxisY},        // 46
+    {"ZSIDE", stmt_side, kAxisZ},        // 47
+    {"STYLE", stmt_style},               // 48
+    {"EXIT", stmt_stop},                 // 49
+    {"TTICKS", stmt_ticks, kAxisX},      // 50
+    {"SET", stmt_set},                   // 51
+    {"DEBUG", stmt_debug},               // 52
+    {"VERSIO", stmt_version},            // 53
+    {"SCAN", stmt_scan},                 // 54
+    {"HIDE", stmt_hide},                 // 55
+    {"VIEW", stmt_view},                 // 56
+    {"RAXIS", stmt_axis, kAxisR},        // 57
+    {"PAUSE", stmt_pause},               // 58
+    {"INSET", stmt_inset},               // 59
+    {"ARROW", stmt_arrow},               // 60
+    {"LANDSC", stmt_landsc},             // 61
+    {"PORTRA", stmt_portra},             // 62
+    {"PRINT", stmt_print},               // 63
 }};
 
 constexpr int32_t kLineMax = 255;
@@ -104,7 +104,7 @@ bool starts_comment(std::string_view line, int32_t i) {
   return before != '=' && before != '(' && before != '\\';
 }
 
-}  // namespace
+} // namespace
 
 std::string_view keyword_name(int32_t index) {
   if (index < 1 || index > kKeywordCount) return {};
@@ -184,18 +184,21 @@ std::vector<TemplateWord> template_words(std::string_view targs) {
   std::vector<TemplateWord> words;
   const int32_t len = K7LEN(targs);
   int32_t pos = 1;
-  while (pos <= len && at(targs, pos) == ' ') ++pos;
+  while (pos <= len && at(targs, pos) == ' ')
+    ++pos;
   while (pos <= len) {
     TemplateWord w;
     if (at(targs, pos) == '"') {
       int32_t q = pos + 1;
-      while (q <= len && !(at(targs, q) == '"' && at(targs, q - 1) != '\\')) ++q;
+      while (q <= len && !(at(targs, q) == '"' && at(targs, q - 1) != '\\'))
+        ++q;
       w.text = std::string(sub(targs, pos + 1, q - 1));
       w.rawlen = static_cast<int32_t>(w.text.size());
-      pos = q + 2;  // past the closing quote and the blank after it
+      pos = q + 2; // past the closing quote and the blank after it
     } else {
       int32_t b = pos;
-      while (b <= len && at(targs, b) != ' ') ++b;
+      while (b <= len && at(targs, b) != ' ')
+        ++b;
       w.text = std::string(sub(targs, pos, b - 1));
       w.rawlen = static_cast<int32_t>(w.text.size());
       pos = b + 1;
@@ -254,4 +257,4 @@ void K7STMT(Context& c, std::string_view line) {
   row.handler(c, buf, row.variant);
 }
 
-}  // namespace k7
+} // namespace k7

@@ -12,11 +12,11 @@
 #include <unistd.h>
 #include <vector>
 
+#include "common/messages.h"
 #include "devices/output.h"
 #include "devices/page.h"
 #include "frontend/driver.h"
 #include "frontend/interpreter.h"
-#include "common/messages.h"
 
 namespace k7 {
 
@@ -64,7 +64,7 @@ void apply_setting(Context& c, const std::string& line) {
   K7STMT(c, line);
 }
 
-}  // namespace
+} // namespace
 
 std::string K7QUEU(Context& c, const std::string& queue_file, const std::string& previous,
                    int32_t& status) {
@@ -95,8 +95,8 @@ std::string K7QUEU(Context& c, const std::string& queue_file, const std::string&
     }
     c.io.attach(kUnitQueue, f, queue_file);
 
-    std::vector<std::string> entries;   // the queue table
-    std::vector<std::string> overflow;  // lines past the tenth entry, kept as they are
+    std::vector<std::string> entries;  // the queue table
+    std::vector<std::string> overflow; // lines past the tenth entry, kept as they are
     bool in_entries = false;
     std::string line;
     while (read_line(f, line, 255)) {
@@ -132,8 +132,10 @@ std::string K7QUEU(Context& c, const std::string& queue_file, const std::string&
       std::fputc('\n', f);
       K7MSG(c, e);
     };
-    for (size_t i = static_cast<size_t>(status); i <= entries.size(); ++i) write_back(entries[i - 1]);
-    for (const std::string& e : overflow) write_back(e);
+    for (size_t i = static_cast<size_t>(status); i <= entries.size(); ++i)
+      write_back(entries[i - 1]);
+    for (const std::string& e : overflow)
+      write_back(e);
     std::fflush(f);
     if (::ftruncate(fileno(f), std::ftell(f)) != 0) K7MSG(c, "ERROR: XQ queue file rewrite.");
     c.io.close(kUnitQueue);
@@ -146,8 +148,10 @@ std::string K7QUEU(Context& c, const std::string& queue_file, const std::string&
       name = entries[0];
     } else if (entries.size() >= 2) {
       std::string dir = entries[0];
-      if (dir.empty()) K7MSG(c, "WARNING: NO DATA PATH");
-      else if (dir.back() != '/') dir += '/';
+      if (dir.empty())
+        K7MSG(c, "WARNING: NO DATA PATH");
+      else if (dir.back() != '/')
+        dir += '/';
       K7MSGP(c, "DATA path is:");
       K7MSG(c, dir);
       K7FDIR(c, dir);
@@ -169,4 +173,4 @@ std::string K7QUEU(Context& c, const std::string& queue_file, const std::string&
   }
 }
 
-}  // namespace k7
+} // namespace k7

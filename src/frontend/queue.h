@@ -15,4 +15,4 @@ namespace k7 {
 std::string K7QUEU(Context& c, const std::string& queue_file, const std::string& previous,
                    int32_t& status);
 
-}  // namespace k7
+} // namespace k7

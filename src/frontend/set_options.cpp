@@ -5,10 +5,10 @@
 #include <array>
 
 #include "axes/axis_statements.h"
-#include "data/series.h"
-#include "devices/device_table.h"
 #include "common/messages.h"
 #include "common/statement.h"
+#include "data/series.h"
+#include "devices/device_table.h"
 #include "frontend/statements.h"
 #include "graphics/draw_statements.h"
 #include "text/text_statements.h"
@@ -30,31 +30,31 @@ void set_pause(Context& c, SetValue& s);
 // Table order is the option index (1-based); a leading part of a name selects
 // the first option it begins. Building an option is a change of one row.
 constexpr std::array<SetOption, 25> kOptions{{
-    {"ERROR_HAT", set_error_hat},  // 1
-    {"UP_TITLE", set_up_title},  // 2
-    {"WIRE", set_wire},  // 3
-    {"KEY", set_key_length},  // 4
-    {"DEVICE", set_device},  // 5
-    {"TICKS", set_tick_length},  // 6
-    {"ASPECT", set_aspect},  // 7
-    {"BACK", set_back},  // 8
-    {"PAUSE", set_pause},  // 9
-    {"FONT", set_font},  // 10
-    {"ARROW", set_arrow_head},  // 11
-    {"LINE_WIDTH", set_line_width},  // 12
-    {"CONTOUR", set_contour},  // 13
-    {"ROTATIONS", set_rotations},  // 14
-    {"POLAR_LABELS", set_polar_labels},  // 15
-    {"POLAR_TYPE", set_polar_type},  // 16
-    {"3DCONTOURS", set_3d_contours},  // 17
-    {"TICK_LABELS", set_tick_labels},  // 18
-    {"MANTISSA", set_mantissa},  // 19
-    {"EXPONENTS", set_exponents},  // 20
-    {"LABEL_LENGTH", set_label_length},  // 21
-    {"ERROR_BAR", set_error_bar},  // 22
-    {"LABEL_PREFIX", set_label_prefix},  // 23
-    {"LABEL_SUFFIX", set_label_suffix},  // 24
-    {"DELIMITER", set_delimiter},  // 25
+    {"ERROR_HAT", set_error_hat},       // 1
+    {"UP_TITLE", set_up_title},         // 2
+    {"WIRE", set_wire},                 // 3
+    {"KEY", set_key_length},            // 4
+    {"DEVICE", set_device},             // 5
+    {"TICKS", set_tick_length},         // 6
+    {"ASPECT", set_aspect},             // 7
+    {"BACK", set_back},                 // 8
+    {"PAUSE", set_pause},               // 9
+    {"FONT", set_font},                 // 10
+    {"ARROW", set_arrow_head},          // 11
+    {"LINE_WIDTH", set_line_width},     // 12
+    {"CONTOUR", set_contour},           // 13
+    {"ROTATIONS", set_rotations},       // 14
+    {"POLAR_LABELS", set_polar_labels}, // 15
+    {"POLAR_TYPE", set_polar_type},     // 16
+    {"3DCONTOURS", set_3d_contours},    // 17
+    {"TICK_LABELS", set_tick_labels},   // 18
+    {"MANTISSA", set_mantissa},         // 19
+    {"EXPONENTS", set_exponents},       // 20
+    {"LABEL_LENGTH", set_label_length}, // 21
+    {"ERROR_BAR", set_error_bar},       // 22
+    {"LABEL_PREFIX", set_label_prefix}, // 23
+    {"LABEL_SUFFIX", set_label_suffix}, // 24
+    {"DELIMITER", set_delimiter},       // 25
 }};
 
 void set_device(Context& c, SetValue& s) {
@@ -93,7 +93,7 @@ void set_pause(Context& c, SetValue& s) {
   if (c.run.DEBUGF) K7MSGR(c, "SET: Pause value is now ", static_cast<float>(c.st.IPAUSE));
 }
 
-}  // namespace
+} // namespace
 
 int32_t set_option_index(std::string_view name) {
   const size_t m = name.size();
@@ -138,4 +138,4 @@ void stmt_set(Context& c, Text<255>& buf, int32_t) {
   kOptions[static_cast<size_t>(option - 1)].handler(c, s);
 }
 
-}  // namespace k7
+} // namespace k7

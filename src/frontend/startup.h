@@ -28,8 +28,8 @@ std::string rebuild_command_line(Context& c, const std::vector<std::string>& arg
 // What the option scan finds in the command line.
 struct CommandOptions {
   std::string targs;  // template argument string (a leading blank after options)
-  bool usage = false;  // -? as the first option
-  std::optional<std::string> R, Q, S, D, E, F;  // option values; S only when a value follows
+  bool usage = false; // -? as the first option
+  std::optional<std::string> R, Q, S, D, E, F; // option values; S only when a value follows
 };
 
 // Options are the leading words that begin with '-' (a word "--" ends them);
@@ -41,4 +41,4 @@ CommandOptions scan_options(std::string_view cmdline);
 // current one.
 std::string join_path(std::string_view dir, std::string_view name);
 
-}  // namespace k7
+} // namespace k7

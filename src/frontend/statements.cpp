@@ -10,16 +10,16 @@
 
 #include "axes/axis_statements.h"
 #include "axes/grid.h"
+#include "common/messages.h"
 #include "common/numeric.h"
 #include "common/statement.h"
 #include "data/load.h"
 #include "data/series.h"
 #include "devices/output.h"
 #include "devices/page.h"
-#include "common/messages.h"
-#include "graphics/pens.h"
 #include "graphics/clip.h"
 #include "graphics/draw_statements.h"
+#include "graphics/pens.h"
 #include "graphics/primitives.h"
 #include "threed/contour.h"
 #include "threed/view.h"
@@ -76,15 +76,17 @@ void place_axis_2d(Context& c, AxisId axis) {
   }
 }
 
-}  // namespace
+} // namespace
 
-void K7DBGL(Context& c, int32_t level) { c.dev.IDEBUG = level; }
+void K7DBGL(Context& c, int32_t level) {
+  c.dev.IDEBUG = level;
+}
 
 void stmt_name(Context& c, Text<255>&, int32_t) {
   K7INIT(c, 0);
   K7PLOT(c, 2.0f, 1.5f, -kPenMove);
   c.st.reset_for_name();
-  c.text.CHSIZE = 1.0f;  // a new plot starts at the default character size
+  c.text.CHSIZE = 1.0f; // a new plot starts at the default character size
 }
 
 void stmt_stop(Context& c, Text<255>&, int32_t) {
@@ -139,7 +141,9 @@ void stmt_point(Context& c, Text<255>& buf, int32_t) {
   }
 }
 
-void stmt_insert(Context& c, Text<255>& buf, int32_t) { K7OUT(c, buf.view(), buf.len()); }
+void stmt_insert(Context& c, Text<255>& buf, int32_t) {
+  K7OUT(c, buf.view(), buf.len());
+}
 
 void stmt_debug(Context& c, Text<255>& buf, int32_t) {
   const std::string w = upper(sub(buf.view(), 1, 3));
@@ -161,7 +165,9 @@ void stmt_debug(Context& c, Text<255>& buf, int32_t) {
   K7DBGL(c, level);
 }
 
-void stmt_version(Context& c, Text<255>&, int32_t) { K7MSG(c, "xqos2 version 2.90"); }
+void stmt_version(Context& c, Text<255>&, int32_t) {
+  K7MSG(c, "xqos2 version 2.90");
+}
 
 void style_grid_size(Context& c, std::string_view arg, int32_t p, bool limit) {
   const int32_t len = K7LEN(arg);
@@ -415,7 +421,7 @@ constexpr char kContourTrace[] = "Contour plotting";
 
 void no_plot(Context&, int32_t, bool) {}
 
-}  // namespace
+} // namespace
 
 BlockPlotter plotter_for_style(const InterpState& st) {
   switch (st.STYLE) {
@@ -461,4 +467,4 @@ void stmt_move_draw(Context& c, Text<255>& buf, int32_t variant) {
   stmt_move_draw_pen(c, buf.view(), is_relative(variant), move_draw_pen_code(c, variant));
 }
 
-}  // namespace k7
+} // namespace k7

@@ -72,4 +72,4 @@ void draw_postponed(Context& c);
 // (upper-cased) name selects, 0 for none.
 int32_t set_option_index(std::string_view name);
 
-}  // namespace k7
+} // namespace k7

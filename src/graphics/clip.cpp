@@ -1,15 +1,15 @@
 // The clip window and the inset: K7WIND and K7INST set them, K7GL clips each
 // segment to the window and cuts it around the inset, K7GLV2 hands the visible
 // pieces to the device, and K7XSEG intersects two segments.
-#include "common/numeric.h"
 #include "graphics/clip.h"
+#include "common/numeric.h"
 
 #include <algorithm>
 #include <cmath>
 #include <string>
 
-#include "devices/device_table.h"
 #include "common/messages.h"
+#include "devices/device_table.h"
 #include "graphics/dot.h"
 #include "graphics/pens.h"
 
@@ -18,11 +18,13 @@ namespace k7 {
 namespace {
 
 struct Box {
-  int32_t x1, y1, x2, y2;  // inclusive
+  int32_t x1, y1, x2, y2; // inclusive
   bool inside(int32_t x, int32_t y) const { return x1 <= x && x <= x2 && y1 <= y && y <= y2; }
 };
 
-bool trace(const Context& c) { return c.dev.IDEBUG >= 2; }
+bool trace(const Context& c) {
+  return c.dev.IDEBUG >= 2;
+}
 
 void trace_msg(Context& c, std::string_view t) {
   if (trace(c)) K7MSG(c, t);
@@ -63,13 +65,17 @@ Box page_box(const Context& c) {
 // keeping the inside end (xi, yi).
 void clip_end(const Box& w, int32_t xi, int32_t yi, int32_t& xo, int32_t& yo) {
   if (xi == xo) {
-    if (yo < w.y1) yo = w.y1;
-    else if (yo > w.y2) yo = w.y2;
+    if (yo < w.y1)
+      yo = w.y1;
+    else if (yo > w.y2)
+      yo = w.y2;
     return;
   }
   if (yi == yo) {
-    if (xo < w.x1) xo = w.x1;
-    else if (xo > w.x2) xo = w.x2;
+    if (xo < w.x1)
+      xo = w.x1;
+    else if (xo > w.x2)
+      xo = w.x2;
     return;
   }
   const float m = static_cast<float>(static_cast<int64_t>(yo) - yi) /
@@ -90,10 +96,14 @@ void clip_end(const Box& w, int32_t xi, int32_t yi, int32_t& xo, int32_t& yo) {
       on_horizontal(w.y1);
     }
   };
-  if (xo >= w.x2) vertical_edge(w.x2);
-  else if (xo <= w.x1) vertical_edge(w.x1);
-  else if (yo > w.y2) on_horizontal(w.y2);
-  else if (yo < w.y1) on_horizontal(w.y1);
+  if (xo >= w.x2)
+    vertical_edge(w.x2);
+  else if (xo <= w.x1)
+    vertical_edge(w.x1);
+  else if (yo > w.y2)
+    on_horizontal(w.y2);
+  else if (yo < w.y1)
+    on_horizontal(w.y1);
 }
 
 // Crossings of a segment with the four edges of a box (left, bottom, right,
@@ -176,7 +186,7 @@ void cut_inset(Context& c, int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
   K7GLV2(c, ip[far], ip[far + 1], x2, y2);
 }
 
-}  // namespace
+} // namespace
 
 void K7WIND(Context& c, float x1, float y1, float x2, float y2, int32_t mode) {
   Box b{};
@@ -272,8 +282,10 @@ void K7GL(Context& c, int32_t ix1, int32_t iy1, int32_t ix2, int32_t iy2) {
     x2 = ip[2];
     y2 = ip[3];
   }
-  if (c.dev.INSET) cut_inset(c, x1, y1, x2, y2);
-  else K7GLV2(c, x1, y1, x2, y2);
+  if (c.dev.INSET)
+    cut_inset(c, x1, y1, x2, y2);
+  else
+    K7GLV2(c, x1, y1, x2, y2);
 }
 
 void K7GLV2(Context& c, int32_t ix1, int32_t iy1, int32_t ix2, int32_t iy2) {
@@ -294,7 +306,8 @@ void K7XSEG(float& ax1, float& ay1, float& ax2, float& ay2, float& bx1, float& b
   auto zap = [](float& v) {
     if (std::fabs(v) < kTiny) v = 0.0f;
   };
-  for (float* v : {&ax1, &ay1, &ax2, &ay2, &bx1, &by1, &bx2, &by2}) zap(*v);
+  for (float* v : {&ax1, &ay1, &ax2, &ay2, &bx1, &by1, &bx2, &by2})
+    zap(*v);
   float adx = ax2 - ax1, ady = ay2 - ay1, bdx = bx2 - bx1, bdy = by2 - by1;
   zap(adx);
   zap(ady);
@@ -316,12 +329,14 @@ void K7XSEG(float& ax1, float& ay1, float& ax2, float& ay2, float& bx1, float& b
     if (ma == mb) return;
     const float ca = ay1 - ma * ax1, cb = by1 - mb * bx1;
     x = (cb - ca) / (ma - mb);
-    y = mb * x + cb;  // from B, so that a horizontal edge gives its own y exactly
+    y = mb * x + cb; // from B, so that a horizontal edge gives its own y exactly
   }
   zap(x);
   zap(y);
-  auto within = [](float v, float a, float b) { return std::min(a, b) <= v && v <= std::max(a, b); };
+  auto within = [](float v, float a, float b) {
+    return std::min(a, b) <= v && v <= std::max(a, b);
+  };
   found = within(x, ax1, ax2) && within(y, ay1, ay2) && within(x, bx1, bx2) && within(y, by1, by2);
 }
 
-}  // namespace k7
+} // namespace k7

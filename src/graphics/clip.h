@@ -20,4 +20,4 @@ void K7GLV2(Context& c, int32_t ix1, int32_t iy1, int32_t ix2, int32_t iy2);
 void K7XSEG(float& ax1, float& ay1, float& ax2, float& ay2, float& bx1, float& by1, float& bx2,
             float& by2, float& x, float& y, bool& found);
 
-}  // namespace k7
+} // namespace k7

@@ -8,10 +8,10 @@
 #include <cmath>
 #include <string>
 
+#include "common/messages.h"
 #include "common/numeric.h"
 #include "common/text.h"
 #include "devices/device_table.h"
-#include "common/messages.h"
 
 namespace k7 {
 

@@ -9,4 +9,4 @@ namespace k7 {
 // Makes the character cell of the current device for a character size.
 void K7CSIZ(Context& c, float size);
 
-}  // namespace k7
+} // namespace k7

@@ -2,14 +2,14 @@
 // and inset tests; K7SPAN draws the runs of solid horizontal lines. A device
 // with a dot hook takes the dot there; a vector device without one gets a
 // zero-length segment; a device with neither draws nothing yet.
-#include "common/numeric.h"
 #include "graphics/dot.h"
+#include "common/numeric.h"
 
 #include <algorithm>
 #include <string>
 
-#include "devices/device_table.h"
 #include "common/messages.h"
+#include "devices/device_table.h"
 
 namespace k7 {
 
@@ -21,8 +21,10 @@ void K7DOT(Context& c, int32_t ix, int32_t iy) {
     return;
   if (c.dev.IDEBUG >= 3) K7MSG(c, "K7DOT window ok");
   const DeviceEntry& d = device(c);
-  if (d.dot) d.dot(c, ix, iy);
-  else if (d.segment) d.segment(c, ix, iy, ix, iy);
+  if (d.dot)
+    d.dot(c, ix, iy);
+  else if (d.segment)
+    d.segment(c, ix, iy, ix, iy);
 }
 
 void K7SPAN(Context& c, int32_t x1, int32_t x2, int32_t y) {
@@ -34,7 +36,8 @@ void K7SPAN(Context& c, int32_t x1, int32_t x2, int32_t y) {
   const int64_t from = std::max<int64_t>(x1, c.dev.WXMIN);
   const int64_t to = std::min<int64_t>(x2, c.dev.WXMAX);
   for (int64_t row = row_from; row <= row_to; ++row)
-    for (int64_t x = from; x <= to; ++x) K7DOT(c, static_cast<int32_t>(x), static_cast<int32_t>(row));
+    for (int64_t x = from; x <= to; ++x)
+      K7DOT(c, static_cast<int32_t>(x), static_cast<int32_t>(row));
 }
 
-}  // namespace k7
+} // namespace k7

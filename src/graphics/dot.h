@@ -13,4 +13,4 @@ void K7DOT(Context& c, int32_t ix, int32_t iy);
 // Dots x1..x2 of row y, thickened by LHALFW rows on each side.
 void K7SPAN(Context& c, int32_t x1, int32_t x2, int32_t y);
 
-}  // namespace k7
+} // namespace k7

@@ -5,9 +5,9 @@
 #include <cmath>
 #include <string>
 
-#include "devices/device_table.h"
 #include "common/messages.h"
 #include "common/statement.h"
+#include "devices/device_table.h"
 #include "graphics/clip.h"
 #include "graphics/geometry.h"
 #include "graphics/pens.h"
@@ -15,9 +15,7 @@
 
 namespace k7 {
 
-namespace {
-
-}  // namespace
+namespace {} // namespace
 
 void stmt_move_draw_pen(Context& c, std::string_view buf, bool relative, int32_t ipen) {
   const std::string_view a = arg_field(buf);
@@ -33,8 +31,10 @@ void stmt_move_draw_pen(Context& c, std::string_view buf, bool relative, int32_t
       K7MSG(c, move ? "ERROR: MOVE Relative coordinates" : "ERROR: DRAW Relative coordinates");
       return;
     }
-    if (kind == kStylePolar && ipen >= kPenDrawData) K7PLRP(c, x, y, ipen);
-    else K7PLTR(c, x, y, ipen);
+    if (kind == kStylePolar && ipen >= kPenDrawData)
+      K7PLRP(c, x, y, ipen);
+    else
+      K7PLTR(c, x, y, ipen);
     return;
   }
   if (is_3d_style(kind) && ipen >= kPenDrawData) {
@@ -46,10 +46,11 @@ void stmt_move_draw_pen(Context& c, std::string_view buf, bool relative, int32_t
     K7MSG(c, move ? "ERROR: MOVE coordinates" : "ERROR: DRAW coordinates");
     return;
   }
-  if (kind == kStylePolar && ipen >= kPenDrawData) K7PLTP(c, x, y, ipen);
-  else K7PLOT(c, x, y, ipen);
+  if (kind == kStylePolar && ipen >= kPenDrawData)
+    K7PLTP(c, x, y, ipen);
+  else
+    K7PLOT(c, x, y, ipen);
 }
-
 
 void stmt_arc(Context& c, Text<255>& arg, int32_t) {
   const std::string_view buf = arg.view();
@@ -210,7 +211,6 @@ void stmt_ltype(Context& c, Text<255>& arg, int32_t) {
   debug_real(c, "Pattern length: ", len);
 }
 
-
 void stmt_origin(Context& c, Text<255>& arg, int32_t) {
   const std::string_view buf = arg.view();
   const std::string_view a = arg_field(buf);
@@ -271,7 +271,7 @@ bool read_corners(Context& c, std::string_view t, float v[4]) {
          read_field(c, sub(t, c3 + 1, c3 + 20), v[3]);
 }
 
-}  // namespace
+} // namespace
 
 void stmt_window(Context& c, Text<255>& arg, int32_t) {
   const std::string_view buf = arg.view();
@@ -387,4 +387,4 @@ void set_aspect(Context& c, SetValue& s) {
   c.dev.YPU = ypu;
 }
 
-}  // namespace k7
+} // namespace k7

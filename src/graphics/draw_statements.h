@@ -54,4 +54,4 @@ void set_arrow_head(Context& c, SetValue& s);
 // the page is stretched (above 1) or squeezed (below 1) vertically.
 void set_aspect(Context& c, SetValue& s);
 
-}  // namespace k7
+} // namespace k7

@@ -7,9 +7,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "common/messages.h"
 #include "common/numeric.h"
 #include "devices/device_table.h"
-#include "common/messages.h"
 #include "graphics/clip.h"
 #include "graphics/pens.h"
 #include "graphics/primitives.h"
@@ -29,25 +29,31 @@ void tidy(float& x, float& y) {
   if (std::fabs(y) < 0.0001f) y = 0.0f;
 }
 
-bool within_budget(Context& c, double steps) { return figure_within_budget(c, steps); }
+bool within_budget(Context& c, double steps) {
+  return figure_within_budget(c, steps);
+}
 
 // The loops below advance in single precision as the figures are defined;
 // this many more iterations than planned means the step stopped advancing.
-int64_t loop_limit(double steps) { return static_cast<int64_t>(steps) + 2; }
+int64_t loop_limit(double steps) {
+  return static_cast<int64_t>(steps) + 2;
+}
 
 // A pen plotter's fill of a w by h inch rectangle at the pen: lines s inches
 // apart (0: 0.01 inch) at angle 0 or 90, drawn as segments; other angles draw
 // nothing.
 void stroke_fill(Context& c, float w, float h, float s, float angle) {
   if (s == 0.0f) s = 0.01f / c.plot.SCALE;
-  if (!(s > 0.0f) || !std::isfinite(s)) return;  // a step that never advances draws nothing
+  if (!(s > 0.0f) || !std::isfinite(s)) return; // a step that never advances draws nothing
   if ((angle == 0.0f || angle == 90.0f) &&
       !within_budget(c, static_cast<double>(angle == 0.0f ? h : w) / s))
     return;
   if (angle == 0.0f) {
-    for (float y = s; y <= h; y += s) K7SEG(c, 0.0f, y, w, y, kPenDraw);
+    for (float y = s; y <= h; y += s)
+      K7SEG(c, 0.0f, y, w, y, kPenDraw);
   } else if (angle == 90.0f) {
-    for (float x = s; x < w; x += s) K7SEG(c, x, 0.0f, x, h, kPenDraw);
+    for (float x = s; x < w; x += s)
+      K7SEG(c, x, 0.0f, x, h, kPenDraw);
   }
 }
 
@@ -94,8 +100,10 @@ bool angled_hatch(Context& c, float w, float h, float d, float phi) {
       px = x1;
       py = y1;
       const float y = (w - x1) * t + y1;
-      if (y > h) K7SEG(c, x1, y1, w - (y - h) / at, h, kPenDraw);
-      else K7SEG(c, x1, y1, w, y, kPenDraw);
+      if (y > h)
+        K7SEG(c, x1, y1, w - (y - h) / at, h, kPenDraw);
+      else
+        K7SEG(c, x1, y1, w, y, kPenDraw);
     }
     return true;
   }
@@ -110,13 +118,15 @@ bool angled_hatch(Context& c, float w, float h, float d, float phi) {
     px = x1;
     py = y1;
     const float y = x1 * at + y1;
-    if (y > h) K7SEG(c, x1, y1, (y - h) / at, h, kPenDraw);
-    else K7SEG(c, x1, y1, 0.0f, y, kPenDraw);
+    if (y > h)
+      K7SEG(c, x1, y1, (y - h) / at, h, kPenDraw);
+    else
+      K7SEG(c, x1, y1, 0.0f, y, kPenDraw);
   }
   return false;
 }
 
-}  // namespace
+} // namespace
 
 bool figure_within_budget(Context& c, double steps) {
   if (std::isfinite(steps) && steps <= kMaxFigureSteps) return true;
@@ -169,16 +179,20 @@ bool arc_through_pen(Context& c, float dx, float dy, float deg, float& a0, float
   t = deg / 360.0f;
   const float a = dy == 0.0f ? kHalfPi : std::atan(std::fabs(dx / dy));
   const float b = dx == 0.0f ? kHalfPi : std::atan(std::fabs(dy / dx));
-  if (dx > 0.0f && dy > 0.0f) a0 = 3.0f * kHalfPi - a;
-  else if (dx > 0.0f) a0 = kHalfPi + a;
-  else if (dy > 0.0f) a0 = 3.0f * kHalfPi + a;
-  else a0 = b;
+  if (dx > 0.0f && dy > 0.0f)
+    a0 = 3.0f * kHalfPi - a;
+  else if (dx > 0.0f)
+    a0 = kHalfPi + a;
+  else if (dy > 0.0f)
+    a0 = 3.0f * kHalfPi + a;
+  else
+    a0 = b;
   K7PLTR(c, dx, dy, kPenMove);
   K7ARCC(c, a0, r, t, 3);
   return true;
 }
 
-}  // namespace
+} // namespace
 
 void K7ARC(Context& c, float dx, float dy, float deg) {
   float a0 = 0.0f, r = 0.0f, t = 0.0f;
@@ -269,7 +283,7 @@ void K7RECT(Context& c, float d, float ang, char fill, float w, float h, int32_t
     w /= c.plot.XSCALE;
     h /= c.plot.YSCALE;
   }
-  float bx = 0.0f, by = 0.0f;  // the way back to where the pen was
+  float bx = 0.0f, by = 0.0f; // the way back to where the pen was
   if (w == 0.0f || h == 0.0f) {
     K7MSG(c, "ERROR: rectangle coordinates.");
   } else if (w < 0.0f && h > 0.0f) {
@@ -298,8 +312,10 @@ void K7RECT(Context& c, float d, float ang, char fill, float w, float h, int32_t
     auto horizontal = [&] {
       if (!(sn <= 1.0e-5f || f == 'S')) return;
       K7RFIL(c, w, h, dd, 0.0f);
-      if (f == 'H' || f == 'S') done = true;
-      else f = 'S';
+      if (f == 'H' || f == 'S')
+        done = true;
+      else
+        f = 'S';
     };
     horizontal();
     if (!done && (cs <= 1.0e-5f || f == 'S')) {
@@ -321,8 +337,10 @@ void K7RECT(Context& c, float d, float ang, char fill, float w, float h, int32_t
 }
 
 void K7RFIL(Context& c, float w, float h, float s, float a) {
-  if (device(c).stroke_fills) stroke_fill(c, w, h, s, a);
-  else K7RFLS(c, w, h, s, a);
+  if (device(c).stroke_fills)
+    stroke_fill(c, w, h, s, a);
+  else
+    K7RFLS(c, w, h, s, a);
 }
 
 void K7RFLS(Context& c, float w, float h, float s, float a) {
@@ -331,10 +349,13 @@ void K7RFLS(Context& c, float w, float h, float s, float a) {
   K7PLTR(c, 0.0f, h, kPenMove);
   const int32_t x2 = c.dev.IXCUR, y2 = c.dev.IYCUR;
   int32_t k = 0;
-  if (s == 0.0f) k = 2 * c.dev.LHALFW + 1;
-  else if (a == 0.0f) k = to_i32(s / h * static_cast<float>(static_cast<int64_t>(y2) - y1));
-  else if (a == 90.0f) k = to_i32(s / w * static_cast<float>(static_cast<int64_t>(x2) - x1));
-  k = std::max(k, 1);  // a step that truncates to nothing would never advance
+  if (s == 0.0f)
+    k = 2 * c.dev.LHALFW + 1;
+  else if (a == 0.0f)
+    k = to_i32(s / h * static_cast<float>(static_cast<int64_t>(y2) - y1));
+  else if (a == 90.0f)
+    k = to_i32(s / w * static_cast<float>(static_cast<int64_t>(x2) - x1));
+  k = std::max(k, 1); // a step that truncates to nothing would never advance
   const double span = a == 0.0f ? static_cast<double>(y2) - y1 : static_cast<double>(x2) - x1;
   if ((a == 0.0f || a == 90.0f) && within_budget(c, span / k)) {
     if (a == 0.0f) {
@@ -374,8 +395,10 @@ void K7PIE(Context& c, float r, float a1, float a2, float d, float ang, char fil
 }
 
 void K7PSOL(Context& c, float r, float a1, float a2) {
-  if (device(c).stroke_fills) K7HATP(c, r, a1, a2, 0.01f / c.plot.SCALE, 0.0f);
-  else K7HATP(c, r, a1, a2, 1.0f / c.dev.XPU, kHalfPi);
+  if (device(c).stroke_fills)
+    K7HATP(c, r, a1, a2, 0.01f / c.plot.SCALE, 0.0f);
+  else
+    K7HATP(c, r, a1, a2, 1.0f / c.dev.XPU, kHalfPi);
 }
 
 void K7HATP(Context& c, float r, float a1, float a2, float d, float ang) {
@@ -386,8 +409,10 @@ void K7HATP(Context& c, float r, float a1, float a2, float d, float ang) {
   const float s1x = r * std::cos(a1), s1y = r * std::sin(a1);
   const float s2x = r * std::cos(a2), s2y = r * std::sin(a2);
   float lo = a1;
-  if (lo >= kPi) lo -= kTwoPi;
-  else if (lo < -kPi) lo += kTwoPi;
+  if (lo >= kPi)
+    lo -= kTwoPi;
+  else if (lo < -kPi)
+    lo += kTwoPi;
   const float hi = a2 - a1 + lo;
   const float phi = ang + kHalfPi;
   float q = r - d;
@@ -406,18 +431,26 @@ void K7HATP(Context& c, float r, float a1, float a2, float d, float ang) {
     if (n == 0) {
       if (in1 && in2) seg(q1x, q1y, q2x, q2y);
     } else if (n == 1 && f1) {
-      if (in1 && !in2) seg(q1x, q1y, i1x, i1y);
-      else if (in2 && !in1) seg(q2x, q2y, i1x, i1y);
+      if (in1 && !in2)
+        seg(q1x, q1y, i1x, i1y);
+      else if (in2 && !in1)
+        seg(q2x, q2y, i1x, i1y);
       else if (in1 && in2) {
-        if (d1 >= d2) seg(q1x, q1y, i1x, i1y);
-        else seg(q2x, q2y, i1x, i1y);
+        if (d1 >= d2)
+          seg(q1x, q1y, i1x, i1y);
+        else
+          seg(q2x, q2y, i1x, i1y);
       }
     } else if (n == 1) {
-      if (in1 && !in2) seg(q1x, q1y, i2x, i2y);
-      else if (in2 && !in1) seg(q2x, q2y, i2x, i2y);
+      if (in1 && !in2)
+        seg(q1x, q1y, i2x, i2y);
+      else if (in2 && !in1)
+        seg(q2x, q2y, i2x, i2y);
       else if (in1 && in2) {
-        if (d2 >= d1) seg(q1x, q1y, i2x, i2y);
-        else seg(q2x, q2y, i2x, i2y);
+        if (d2 >= d1)
+          seg(q1x, q1y, i2x, i2y);
+        else
+          seg(q2x, q2y, i2x, i2y);
       }
     } else if (in1 && in2) {
       if (d1 >= d2) {
@@ -433,11 +466,15 @@ void K7HATP(Context& c, float r, float a1, float a2, float d, float ang) {
     } else if (!in1 && !in2) {
       seg(i1x, i1y, i2x, i2y);
     } else if (in1) {
-      if (d1 < d2) seg(q1x, q1y, i1x, i1y);
-      else seg(q1x, q1y, i2x, i2y);
+      if (d1 < d2)
+        seg(q1x, q1y, i1x, i1y);
+      else
+        seg(q1x, q1y, i2x, i2y);
     } else {
-      if (d1 >= d2) seg(q2x, q2y, i1x, i1y);
-      else seg(q2x, q2y, i2x, i2y);
+      if (d1 >= d2)
+        seg(q2x, q2y, i1x, i1y);
+      else
+        seg(q2x, q2y, i2x, i2y);
     }
   }
 }
@@ -450,7 +487,8 @@ bool K7ANGIN(float lo, float hi, float a) {
 void K7PIEC(Context& c, float xc, float yc, float r, const float* v, int32_t n, const int32_t* col,
             const int32_t* expl, float d, float ha, char fill) {
   float sum = 0.0f;
-  for (int32_t i = 0; i < n; ++i) sum += v[i];
+  for (int32_t i = 0; i < n; ++i)
+    sum += v[i];
   if (d <= 0.0f) {
     d = 0.1f;
     K7MSG(c, "Warning: K7PIEC hatch increment value.");
@@ -518,4 +556,4 @@ void K7AROW(Context& c, float x, float y, float head, int32_t ip) {
   if (keep != 7) K7LTYP(c, keep, c.dev.PATLEN);
 }
 
-}  // namespace k7
+} // namespace k7

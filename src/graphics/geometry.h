@@ -45,4 +45,4 @@ bool K7ANGIN(float lo, float hi, float a);
 // Arrow from the pen to (x, y) with a head of the given size.
 void K7AROW(Context& c, float x, float y, float head, int32_t ip);
 
-}  // namespace k7
+} // namespace k7

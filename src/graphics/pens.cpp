@@ -1,8 +1,8 @@
 // Pens, line types and line widths: K7LTYP, K7LWID and K7SETP, and the
 // software drawing of a segment as a run of dots with the current
 // dash pattern and width.
-#include "common/numeric.h"
 #include "graphics/pens.h"
+#include "common/numeric.h"
 
 #include <algorithm>
 #include <cmath>
@@ -10,8 +10,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "devices/device_table.h"
 #include "common/messages.h"
+#include "devices/device_table.h"
 #include "graphics/dot.h"
 
 namespace k7 {
@@ -20,12 +20,10 @@ namespace {
 
 // Dash patterns: rows 4..7 fine (10 cells a period), 11..14 coarse (5 cells).
 constexpr int16_t kLinePat[14][10] = {
-    {1, 0, 0, 0, 0, 0, 0, 0, 0, 0}, {1, 1, 1, 1, 1, 0, 0, 0, 0, 0},
-    {1, 1, 1, 1, 1, 1, 1, 1, 0, 0}, {1, 1, 1, 1, 1, 0, 0, 1, 0, 0},
-    {1, 1, 1, 1, 0, 0, 1, 1, 0, 0}, {1, 1, 1, 0, 1, 1, 0, 1, 1, 0},
-    {1, 1, 1, 1, 1, 1, 1, 1, 1, 1}, {1, 0, 0, 0, 0, 0, 0, 0, 0, 0},
-    {1, 1, 0, 0, 0, 0, 0, 0, 0, 0}, {1, 1, 1, 1, 0, 0, 0, 0, 0, 0},
-    {1, 1, 0, 1, 0, 0, 0, 0, 0, 0}, {1, 1, 0, 1, 0, 0, 0, 0, 0, 0},
+    {1, 0, 0, 0, 0, 0, 0, 0, 0, 0}, {1, 1, 1, 1, 1, 0, 0, 0, 0, 0}, {1, 1, 1, 1, 1, 1, 1, 1, 0, 0},
+    {1, 1, 1, 1, 1, 0, 0, 1, 0, 0}, {1, 1, 1, 1, 0, 0, 1, 1, 0, 0}, {1, 1, 1, 0, 1, 1, 0, 1, 1, 0},
+    {1, 1, 1, 1, 1, 1, 1, 1, 1, 1}, {1, 0, 0, 0, 0, 0, 0, 0, 0, 0}, {1, 1, 0, 0, 0, 0, 0, 0, 0, 0},
+    {1, 1, 1, 1, 0, 0, 0, 0, 0, 0}, {1, 1, 0, 1, 0, 0, 0, 0, 0, 0}, {1, 1, 0, 1, 0, 0, 0, 0, 0, 0},
     {1, 1, 0, 1, 0, 0, 0, 0, 0, 0}, {1, 1, 1, 1, 1, 0, 0, 0, 0, 0},
 };
 
@@ -39,12 +37,14 @@ void wide_dot(Context& c, int32_t x, int32_t y, bool steep) {
   const int64_t lo = std::max<int64_t>(-h, (steep ? c.dev.WXMIN : c.dev.WYMIN) - at);
   const int64_t hi = std::min<int64_t>(h, (steep ? c.dev.WXMAX : c.dev.WYMAX) - at);
   for (int64_t k = lo; k <= hi; ++k) {
-    if (steep) K7DOT(c, static_cast<int32_t>(x + k), y);
-    else K7DOT(c, x, static_cast<int32_t>(y + k));
+    if (steep)
+      K7DOT(c, static_cast<int32_t>(x + k), y);
+    else
+      K7DOT(c, x, static_cast<int32_t>(y + k));
   }
 }
 
-}  // namespace
+} // namespace
 
 void K7LTYP(Context& c, int32_t lt, float plen) {
   if (plen <= 0.0f) {
@@ -135,7 +135,8 @@ void draw_software_line(Context& c, int32_t x1, int32_t y1, int32_t x2, int32_t 
     const float b = static_cast<float>(y1) - static_cast<float>(x1) * m;
     const int32_t inc = x2 >= x1 ? 1 : -1;
     for (int64_t x = x1;; x += inc) {
-      if (step()) wide_dot(c, static_cast<int32_t>(x), to_i32(m * static_cast<float>(x) + b), false);
+      if (step())
+        wide_dot(c, static_cast<int32_t>(x), to_i32(m * static_cast<float>(x) + b), false);
       if (x == x2) break;
     }
   } else {
@@ -149,4 +150,4 @@ void draw_software_line(Context& c, int32_t x1, int32_t y1, int32_t x2, int32_t 
   }
 }
 
-}  // namespace k7
+} // namespace k7

@@ -22,4 +22,4 @@ void K7SETP(Context& c, int32_t icol);
 // width (devices and line types the driver does not draw itself).
 void draw_software_line(Context& c, int32_t x1, int32_t y1, int32_t x2, int32_t y2);
 
-}  // namespace k7
+} // namespace k7

@@ -2,30 +2,34 @@
 // polar moves and draws, offset segments, pen up and down, the transform
 // setters, the page initialisation K7INIT, and the OFFSET, ROTATE, LANDSC and
 // PORTRA statements.
-#include "common/numeric.h"
 #include "graphics/primitives.h"
+#include "common/numeric.h"
 
 #include <cmath>
 #include <string>
 
+#include "common/messages.h"
 #include "devices/device_table.h"
 #include "devices/output.h"
 #include "devices/page.h"
-#include "common/messages.h"
 #include "graphics/clip.h"
+#include "graphics/csize.h"
 #include "graphics/dot.h"
 #include "graphics/pens.h"
-#include "graphics/csize.h"
 
 namespace k7 {
 
 namespace {
 
-bool is_move(int32_t a) { return a == kPenMove || a == kPenMoveData; }
+bool is_move(int32_t a) {
+  return a == kPenMove || a == kPenMoveData;
+}
 
 void set_pen_state(Context& c, bool draws) {
-  if (c.plot.IPENUP == 1 && draws) c.plot.IPENUP = 0;
-  else if (c.plot.IPENUP == 0 && !draws) c.plot.IPENUP = 1;
+  if (c.plot.IPENUP == 1 && draws)
+    c.plot.IPENUP = 0;
+  else if (c.plot.IPENUP == 0 && !draws)
+    c.plot.IPENUP = 1;
 }
 
 // Ends a motion at (ix, iy): draws from the current point when asked, then
@@ -38,7 +42,7 @@ void finish_motion(Context& c, int32_t ix, int32_t iy, bool draws) {
   c.dev.IYLAST = iy;
 }
 
-}  // namespace
+} // namespace
 
 void K7PLOT(Context& c, float x, float y, int32_t ipen) {
   const int32_t a = ipen < 0 ? -ipen : ipen;
@@ -136,8 +140,10 @@ void K7PENU(Context& c) {
 void K7PEND(Context& c) {
   c.plot.IPENUP = 0;
   const DeviceEntry& d = device(c);
-  if (d.pen_down) d.pen_down(c);
-  else K7DOT(c, c.dev.IXCUR, c.dev.IYCUR);
+  if (d.pen_down)
+    d.pen_down(c);
+  else
+    K7DOT(c, c.dev.IXCUR, c.dev.IYCUR);
 }
 
 void K7FACT(Context& c, float s) {
@@ -209,12 +215,17 @@ void stmt_offset(Context& c, Text<255>& arg, int32_t) {
 void stmt_rotate(Context& c, Text<255>& arg, int32_t) {
   const std::string_view buf = arg.view();
   const char ch = at(buf, 1);
-  if (ch == '0') K7ROT(c, 0.0f);
-  else if (ch == '9' || ch == ' ') K7ROT(c, 90.0f);
-  else K7MSG(c, "ERROR: ROTATE syntax");
+  if (ch == '0')
+    K7ROT(c, 0.0f);
+  else if (ch == '9' || ch == ' ')
+    K7ROT(c, 90.0f);
+  else
+    K7MSG(c, "ERROR: ROTATE syntax");
 }
 
-void stmt_landsc(Context& c, Text<255>&, int32_t) { K7ROT(c, 0.0f); }
+void stmt_landsc(Context& c, Text<255>&, int32_t) {
+  K7ROT(c, 0.0f);
+}
 
 void stmt_portra(Context& c, Text<255>&, int32_t) {
   K7ROT(c, 90.0f);
@@ -225,4 +236,4 @@ void stmt_portra(Context& c, Text<255>&, int32_t) {
   c.st.ORIGY = 3.0f;
 }
 
-}  // namespace k7
+} // namespace k7

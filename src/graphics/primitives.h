@@ -44,4 +44,4 @@ void stmt_rotate(Context& c, Text<255>& arg, int32_t variant);
 void stmt_landsc(Context& c, Text<255>& arg, int32_t variant);
 void stmt_portra(Context& c, Text<255>& arg, int32_t variant);
 
-}  // namespace k7
+} // namespace k7

@@ -25,7 +25,7 @@ uint8_t column_byte(const Context& c, int32_t b, int32_t col) {
   return static_cast<uint8_t>(col % 2 == 0 ? w >> 8 : w & 0xFF);
 }
 
-}  // namespace
+} // namespace
 
 void K7EPSD(Context& c, int32_t rx, int32_t ry, int32_t value) {
   // The window keeps dots on the page; a dot that is not is dropped here, so
@@ -38,11 +38,13 @@ void K7EPSD(Context& c, int32_t rx, int32_t ry, int32_t value) {
     if (c.dev.IDEBUG >= 2) K7MSG(c, "IY value off page");
     return;
   }
-  if (c.raster.RASTBUF.size() != static_cast<size_t>(kRegionWords)) return;  // no page started
+  if (c.raster.RASTBUF.size() != static_cast<size_t>(kRegionWords)) return; // no page started
   uint16_t& w = c.raster.RASTBUF[static_cast<size_t>(rx / 8) * kBandWords + ry / 2];
   const uint16_t bit = static_cast<uint16_t>(1u << (7 - rx % 8 + (ry % 2 == 0 ? 8 : 0)));
-  if (value != 0) w |= bit;
-  else w &= static_cast<uint16_t>(~bit);
+  if (value != 0)
+    w |= bit;
+  else
+    w &= static_cast<uint16_t>(~bit);
 }
 
 void K7EPSP(Context& c, int32_t mode) {
@@ -50,7 +52,8 @@ void K7EPSP(Context& c, int32_t mode) {
     c.raster.RASTBUF.assign(kRegionWords, 0);
     return;
   }
-  if (c.raster.RASTBUF.size() != static_cast<size_t>(kRegionWords)) c.raster.RASTBUF.assign(kRegionWords, 0);
+  if (c.raster.RASTBUF.size() != static_cast<size_t>(kRegionWords))
+    c.raster.RASTBUF.assign(kRegionWords, 0);
   K7OUT(c, std::string{27, 'A', 8});
   std::string first, second;
   for (int32_t b = 0; b < kBands; ++b) {
@@ -68,7 +71,9 @@ void K7EPSP(Context& c, int32_t mode) {
 
 namespace {
 
-void epson_page(Context& c, int32_t mode) { K7EPSP(c, mode); }
+void epson_page(Context& c, int32_t mode) {
+  K7EPSP(c, mode);
+}
 
 void epson_dot(Context& c, int32_t ix, int32_t iy) {
   int32_t rx = 0, ry = 0;
@@ -76,14 +81,20 @@ void epson_dot(Context& c, int32_t ix, int32_t iy) {
   K7EPSD(c, rx, ry, c.dev.ICOLOR);
 }
 
-}  // namespace
+} // namespace
 
 // A band arrives in two calls (header and columns 0 to 239, then 240 to 479)
 // and leaves as one.
 const DeviceEntry kEpsonDevice{
-    .name = "EPSON", .code = 11, .setfil = "k7eps.set",
+    .name = "EPSON",
+    .code = 11,
+    .setfil = "k7eps.set",
     .params = DeviceParams{.ipgx = 719, .ipgy = 479, .xpu = 72.0f, .ypu = 60.0f, .iomode = 1},
-    .output = OutputGroup::Lines, .pair_from = 240, .redirectable = true,
-    .end_resets_output = true, .page = epson_page, .dot = epson_dot};
+    .output = OutputGroup::Lines,
+    .pair_from = 240,
+    .redirectable = true,
+    .end_resets_output = true,
+    .page = epson_page,
+    .dot = epson_dot};
 
-}  // namespace k7
+} // namespace k7

@@ -51,8 +51,10 @@ void set_dot(uint16_t* region, int32_t nwrow, int32_t r, int32_t ry, int32_t val
     return;
   uint16_t& w = region[static_cast<size_t>(r - 1) * nwrow + ry / 16];
   const uint16_t bit = static_cast<uint16_t>(1u << (15 - ry % 16));
-  if (value != 0) w |= bit;
-  else w &= static_cast<uint16_t>(~bit);
+  if (value != 0)
+    w |= bit;
+  else
+    w &= static_cast<uint16_t>(~bit);
 }
 
 // Reads region k, draws the queued dots that fall into it, writes it back.
@@ -75,8 +77,10 @@ void process_region(Context& c, int32_t k) {
 }
 
 void visit_region(Context& c, int32_t k) {
-  if (c.raster.pcl.IREGF[k - 1] == 1) process_region(c, k);
-  else if (c.dev.IDEBUG >= 2) K7MSG(c, "Empty region.");
+  if (c.raster.pcl.IREGF[k - 1] == 1)
+    process_region(c, k);
+  else if (c.dev.IDEBUG >= 2)
+    K7MSG(c, "Empty region.");
 }
 
 // Saves the region in memory, applies the queue region by region, and leaves
@@ -102,7 +106,7 @@ std::string row_header(int32_t res) {
   return std::string(1, kEsc) + "*b" + std::to_string(res / 75 * 76) + "W";
 }
 
-}  // namespace
+} // namespace
 
 void K7PCLC(Context& c) {
   c.raster.RASTBUF.assign(kRegionWords, 0);
@@ -163,7 +167,7 @@ void K7PCLD(Context& c, int32_t rx, int32_t ry, int32_t value) {
     q.IPTVAL[s.NPTQ - 1] = static_cast<int16_t>(v);
     return;
   }
-  --s.NPTQ;  // the new dot is drawn by the flush, not queued
+  --s.NPTQ; // the new dot is drawn by the flush, not queued
   flush(c, j, true, r, ry, v);
 }
 
@@ -196,10 +200,24 @@ void K7PCLP(Context& c, int32_t mode, int32_t res) {
     s.NPTQ = 0;
     s.IFLUSH = 0;
     switch (res) {
-    case 75: s.IREGH = 752; s.NWROW = 38; s.NREG = 1; break;
-    case 150: s.IREGH = 376; s.NWROW = 76; s.NREG = 4; break;
-    case 300: s.IREGH = 188; s.NWROW = 152; s.NREG = 16; break;
-    default: s.IREGH = s.NWROW = s.NREG = 0; return;
+    case 75:
+      s.IREGH = 752;
+      s.NWROW = 38;
+      s.NREG = 1;
+      break;
+    case 150:
+      s.IREGH = 376;
+      s.NWROW = 76;
+      s.NREG = 4;
+      break;
+    case 300:
+      s.IREGH = 188;
+      s.NWROW = 152;
+      s.NREG = 16;
+      break;
+    default:
+      s.IREGH = s.NWROW = s.NREG = 0;
+      return;
     }
     K7OUT(c, std::string(1, kEsc) + "*t" + std::to_string(res) + "R");
     K7PCLC(c);
@@ -247,9 +265,15 @@ int32_t gray_dot_value(int32_t gray, int32_t rx, int32_t ry) {
 
 namespace {
 
-void pcl75_page(Context& c, int32_t mode) { K7PCLP(c, mode, 75); }
-void pcl150_page(Context& c, int32_t mode) { K7PCLP(c, mode, 150); }
-void pcl300_page(Context& c, int32_t mode) { K7PCLP(c, mode, 300); }
+void pcl75_page(Context& c, int32_t mode) {
+  K7PCLP(c, mode, 75);
+}
+void pcl150_page(Context& c, int32_t mode) {
+  K7PCLP(c, mode, 150);
+}
+void pcl300_page(Context& c, int32_t mode) {
+  K7PCLP(c, mode, 300);
+}
 
 // PCL 75 stores the colour as it is: 0 clears, anything else sets.
 void pcl75_dot(Context& c, int32_t ix, int32_t iy) {
@@ -265,25 +289,55 @@ void pcl_gray_dot(Context& c, int32_t ix, int32_t iy) {
   K7PCLD(c, rx, ry, gray_dot_value(c.dev.ICOLOR, rx, ry));
 }
 
-}  // namespace
+} // namespace
 
 const DeviceEntry kPcl75Device{
-    .name = "PCL75", .code = 15, .setfil = "k7pcl75.set",
+    .name = "PCL75",
+    .code = 15,
+    .setfil = "k7pcl75.set",
     .params = DeviceParams{.ipgx = 752, .ipgy = 608, .xpu = 75.0f, .ypu = 75.0f, .iomode = 1},
-    .output = OutputGroup::Lines, .redirectable = true, .end_resets_output = true,
-    .page = pcl75_page, .dot = pcl75_dot};
-const DeviceEntry kPcl150Device{
-    .name = "PCL150", .code = 16, .setfil = "k7pcl150.set",
-    .params = DeviceParams{.ipgx = 1504, .ipgy = 1216, .xpu = 150.0f, .ypu = 150.0f,
-                           .ifontk = 2, .icellw = 11, .icellh = 31, .iomode = 1, .lhalfw = 1},
-    .palette = Palette::Gray, .output = OutputGroup::Lines, .redirectable = true,
-    .end_resets_output = true, .page = pcl150_page, .dot = pcl_gray_dot};
+    .output = OutputGroup::Lines,
+    .redirectable = true,
+    .end_resets_output = true,
+    .page = pcl75_page,
+    .dot = pcl75_dot};
+const DeviceEntry kPcl150Device{.name = "PCL150",
+                                .code = 16,
+                                .setfil = "k7pcl150.set",
+                                .params = DeviceParams{.ipgx = 1504,
+                                                       .ipgy = 1216,
+                                                       .xpu = 150.0f,
+                                                       .ypu = 150.0f,
+                                                       .ifontk = 2,
+                                                       .icellw = 11,
+                                                       .icellh = 31,
+                                                       .iomode = 1,
+                                                       .lhalfw = 1},
+                                .palette = Palette::Gray,
+                                .output = OutputGroup::Lines,
+                                .redirectable = true,
+                                .end_resets_output = true,
+                                .page = pcl150_page,
+                                .dot = pcl_gray_dot};
 // A row of at least pair_from bytes arrives in two calls.
-const DeviceEntry kPcl300Device{
-    .name = "PCL", .code = 17, .setfil = "k7pcl.set",
-    .params = DeviceParams{.ipgx = 3008, .ipgy = 2432, .xpu = 300.0f, .ypu = 300.0f,
-                           .ifontk = 2, .icellw = 22, .icellh = 63, .iomode = 1, .lhalfw = 1},
-    .palette = Palette::Gray, .output = OutputGroup::Lines, .pair_from = 255,
-    .redirectable = true, .end_resets_output = true, .page = pcl300_page, .dot = pcl_gray_dot};
+const DeviceEntry kPcl300Device{.name = "PCL",
+                                .code = 17,
+                                .setfil = "k7pcl.set",
+                                .params = DeviceParams{.ipgx = 3008,
+                                                       .ipgy = 2432,
+                                                       .xpu = 300.0f,
+                                                       .ypu = 300.0f,
+                                                       .ifontk = 2,
+                                                       .icellw = 22,
+                                                       .icellh = 63,
+                                                       .iomode = 1,
+                                                       .lhalfw = 1},
+                                .palette = Palette::Gray,
+                                .output = OutputGroup::Lines,
+                                .pair_from = 255,
+                                .redirectable = true,
+                                .end_resets_output = true,
+                                .page = pcl300_page,
+                                .dot = pcl_gray_dot};
 
-}  // namespace k7
+} // namespace k7

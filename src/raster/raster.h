@@ -34,4 +34,4 @@ void printer_raster_point(const Context& c, int32_t ix, int32_t iy, int32_t& rx,
 // white from 100.
 int32_t gray_dot_value(int32_t gray, int32_t rx, int32_t ry);
 
-}  // namespace k7
+} // namespace k7

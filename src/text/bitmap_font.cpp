@@ -40,7 +40,7 @@ enum class Read { Ok, Open, Short };
 
 // Reads a .k7f file of FW-row glyphs: exactly 193 x FW little-endian words.
 Read read_k7f(const std::string& path, int32_t fw, std::vector<int16_t>& out) {
-  struct stat st{};
+  struct stat st {};
   if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return Read::Open;
   std::FILE* f = std::fopen(path.c_str(), "rbe");
   if (!f) return Read::Open;
@@ -48,7 +48,7 @@ Read read_k7f(const std::string& path, int32_t fw, std::vector<int16_t>& out) {
   std::vector<unsigned char> bytes(want + 1);
   const size_t got = std::fread(bytes.data(), 1, bytes.size(), f);
   std::fclose(f);
-  if (got != want) return Read::Short;  // truncated, or longer than a font of this size
+  if (got != want) return Read::Short; // truncated, or longer than a font of this size
   out.resize(static_cast<size_t>(kBitmapGlyphs) * fw);
   for (size_t i = 0; i < out.size(); ++i)
     out[i] = static_cast<int16_t>(bytes[2 * i] | bytes[2 * i + 1] << 8);
@@ -70,8 +70,8 @@ bool load(Context& c) {
   for (;;) {
     const Geometry g = geometry(c.dev.ICELLW);
     const std::string_view base = c.fonts.BBASE.str();
-    const std::string name = std::string(trimmed(c.files.LIBDIR)) + std::string(base) +
-                             std::to_string(g.size) + ".k7f";
+    const std::string name =
+        std::string(trimmed(c.files.LIBDIR)) + std::string(base) + std::to_string(g.size) + ".k7f";
     if (c.dev.IDEBUG >= 2) {
       K7MSG(c, "K7GWR: Reading bitmapped font:");
       K7MSG(c, name);
@@ -108,16 +108,18 @@ void put(Context& c, int64_t x, int64_t y, int32_t k) {
   const int64_t x0 = std::max<int64_t>(x, c.dev.WXMIN), x1 = std::min<int64_t>(x + n, c.dev.WXMAX);
   const int64_t y0 = std::max<int64_t>(y, c.dev.WYMIN), y1 = std::min<int64_t>(y + n, c.dev.WYMAX);
   for (int64_t i = x0; i <= x1; ++i)
-    for (int64_t j = y0; j <= y1; ++j) K7DOT(c, static_cast<int32_t>(i), static_cast<int32_t>(j));
+    for (int64_t j = y0; j <= y1; ++j)
+      K7DOT(c, static_cast<int32_t>(i), static_cast<int32_t>(j));
 }
 
-}  // namespace
+} // namespace
 
 std::array<int16_t, 16> bitmap_glyph(const Context& c, int32_t idx) {
   std::array<int16_t, 16> g{};
   if (idx < 0 || idx >= kBitmapGlyphs) return g;
   if (!c.bitmap.builtin) return c.bitmap.glyph[idx];
-  for (int r = 0; r < 8; ++r) g[r] = kBuiltin[idx][r];
+  for (int r = 0; r < 8; ++r)
+    g[r] = kBuiltin[idx][r];
   return g;
 }
 
@@ -132,10 +134,22 @@ void K7CH8(Context& c, int32_t x, int32_t y, const std::array<int16_t, 16>& g, i
       if (((row >> (b - 1)) & 1) == 0) continue;
       int64_t dx = 0, dy = 0;
       switch (angle) {
-      case 0: dx = fw - b; dy = fw - r - base; break;
-      case 90: dx = r - fw + base; dy = fw - b - 1; break;
-      case 180: dx = b - fw; dy = r + base - fw; break;
-      case 270: dx = fw - r - base; dy = b - fw - 1; break;
+      case 0:
+        dx = fw - b;
+        dy = fw - r - base;
+        break;
+      case 90:
+        dx = r - fw + base;
+        dy = fw - b - 1;
+        break;
+      case 180:
+        dx = b - fw;
+        dy = r + base - fw;
+        break;
+      case 270:
+        dx = fw - r - base;
+        dy = b - fw - 1;
+        break;
       default:
         K7MSG(c, "ERROR: K7CH8 text angle");
         continue;
@@ -151,7 +165,7 @@ void bitmap_gwr(Context& c, std::string_view str, int32_t n) {
   const int32_t x = c.dev.IXCUR, y = c.dev.IYCUR;
   if (n == 1 && !str.empty()) {
     const auto code = static_cast<unsigned char>(str[0]);
-    if (code > 127) return;  // the store ends at 127
+    if (code > 127) return; // the store ends at 127
     if (code == 127) {
       // DEL paints its block in colour 0.
       const int32_t keep = c.dev.ICOLOR;
@@ -172,4 +186,4 @@ void bitmap_gwr(Context& c, std::string_view str, int32_t n) {
   K7CH8(c, x, y, bitmap_glyph(c, 127 + idx), c.dev.ICELLW);
 }
 
-}  // namespace k7
+} // namespace k7

@@ -20,4 +20,4 @@ void K7CH8(Context& c, int32_t x, int32_t y, const std::array<int16_t, 16>& g, i
 // Glyph idx (0..192) of the store as it is now.
 std::array<int16_t, 16> bitmap_glyph(const Context& c, int32_t idx);
 
-}  // namespace k7
+} // namespace k7

@@ -281,8 +281,10 @@ void K7GWR(Context& c, std::string_view str, int32_t n) {
     t.bold_shift = [](Context& cc) { K7CMOV(cc, 0.02f, 0.02f); };
     if (dev.text(c, t)) return;
     // What the device font does not hold is drawn with strokes.
-    if (idx) K7UCDR(c, t.uc, static_cast<int32_t>(t.uc.size()));
-    else K7UCDR(c, str, n);
+    if (idx)
+      K7UCDR(c, t.uc, static_cast<int32_t>(t.uc.size()));
+    else
+      K7UCDR(c, str, n);
     return;
   }
   if (dev.strokes_begin) dev.strokes_begin(c);

@@ -3,8 +3,8 @@
 #include <cmath>
 #include <string>
 
-#include "common/numeric.h"
 #include "common/messages.h"
+#include "common/numeric.h"
 #include "devices/device_table.h"
 #include "graphics/primitives.h"
 #include "text/glyphs.h"

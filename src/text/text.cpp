@@ -7,12 +7,12 @@
 #include <cmath>
 #include <string>
 
-#include "common/numeric.h"
 #include "common/messages.h"
+#include "common/numeric.h"
 #include "common/text.h"
+#include "graphics/csize.h"
 #include "graphics/dot.h"
 #include "graphics/primitives.h"
-#include "graphics/csize.h"
 #include "text/fonts.h"
 #include "text/glyphs.h"
 

@@ -9,8 +9,8 @@
 #include "common/channels.h"
 #include "common/messages.h"
 #include "common/statement.h"
-#include "graphics/primitives.h"
 #include "graphics/csize.h"
+#include "graphics/primitives.h"
 #include "text/fonts.h"
 #include "text/text.h"
 
@@ -272,7 +272,9 @@ void set_up_title(Context& c, SetValue& s) {
   if (c.run.DEBUGF) K7MSGR(c, "SET: Uptitle to ", c.text.UPTITLE);
 }
 
-void K7DELM(Context& c, std::string_view t) { c.files.DELIM = at(t, 1); }
+void K7DELM(Context& c, std::string_view t) {
+  c.files.DELIM = at(t, 1);
+}
 
 void set_delimiter(Context& c, SetValue& s) {
   // The value is upper-cased by now, so a letter delimiter is an upper-case one.

@@ -70,7 +70,8 @@ void K7CWID(Context& c, std::string_view str, int32_t n, float& w) {
   const DeviceEntry& dev = device(c);
   const int32_t kind = c.dev.IFONTK;
   const Text<30>& font = c.files.DEVFONT;
-  if (kind < kFontVector && !(dev.scalable_font && kind == kFontDevice) && font.view().starts_with(dev.own_font)) {
+  if (kind < kFontVector && !(dev.scalable_font && kind == kFontDevice) &&
+      font.view().starts_with(dev.own_font)) {
     w = idx != 0 ? 1.0f : fixed_pitch(code, true);
     return;
   }

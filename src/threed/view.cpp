@@ -7,13 +7,19 @@
 
 namespace k7 {
 
-void setup_3d_view(Context& c) { c.st.GRID3D = true; }
+void setup_3d_view(Context& c) {
+  c.st.GRID3D = true;
+}
 
 void place_axis_3d(Context&, AxisId) {}
 
-void draw_frame_3d(Context& c) { statement_not_implemented(c, "FRAME"); }
+void draw_frame_3d(Context& c) {
+  statement_not_implemented(c, "FRAME");
+}
 
-void plot_surface(Context& c) { statement_not_implemented(c, "surface plot (STYLE:3D)"); }
+void plot_surface(Context& c) {
+  statement_not_implemented(c, "surface plot (STYLE:3D)");
+}
 
 // Surfaces are not drawn yet: nothing reaches the primitive but the contours
 // of a surface plot.
@@ -23,4 +29,4 @@ void plot_series_3d(Context& c) {
   statement_not_implemented(c, "3-D data series (STYLE:3D or CYLINDRICAL)");
 }
 
-}  // namespace k7
+} // namespace k7

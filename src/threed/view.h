@@ -27,4 +27,4 @@ void K73DP(Context& c, float x, float y, float z, int32_t p);
 void plot_surface(Context& c);
 void plot_series_3d(Context& c);
 
-}  // namespace k7
+} // namespace k7

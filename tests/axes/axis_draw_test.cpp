@@ -31,7 +31,9 @@ struct Page : test::TestContext {
 };
 
 using test::Drawing;
-Drawing parse(const std::string& out) { return test::parse_hpgl(out); }
+Drawing parse(const std::string& out) {
+  return test::parse_hpgl(out);
+}
 
 struct AxisCase {
   std::vector<const char*> lines;

@@ -88,5 +88,5 @@ TEST(Numeric, FixedWidthFieldsReportOverflow) {
   EXPECT_TRUE(fmt_fix(123456.0, 8, 3).overflow);
 }
 
-}  // namespace
-}  // namespace k7
+} // namespace
+} // namespace k7

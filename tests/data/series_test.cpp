@@ -54,7 +54,8 @@ struct Page : test::TestContext {
   size_t count(std::string_view what) {
     const std::string o = out();
     size_t n = 0;
-    for (size_t p = o.find(what); p != std::string::npos; p = o.find(what, p + 1)) ++n;
+    for (size_t p = o.find(what); p != std::string::npos; p = o.find(what, p + 1))
+      ++n;
     return n;
   }
   void points(std::vector<float> x, std::vector<float> y, std::vector<float> sy = {}) {
@@ -83,21 +84,19 @@ std::vector<int> symbol_points(Page& p) {
 TEST(K7CURV, SymbolsFollowPointStyleAndIncrement) {
   struct Case {
     int32_t p, k;
-    std::vector<int> split;  // points per call; later calls continue the series
+    std::vector<int> split; // points per call; later calls continue the series
     std::vector<int> expected;
   };
   const Case cases[] = {
-      {13, 1, {3}, {1, 2, 3}},
-      {13, 3, {7}, {1, 4, 7}},
-      {12, 3, {7}, {1, 4, 7}},
-      {11, 1, {3}, {}},
-      {13, 0, {7}, {}},        // increment 0: a line without symbols
-      {13, 3, {5, 2}, {1, 4, 7}},  // the countdown runs on into the next block
+      {13, 1, {3}, {1, 2, 3}},    {13, 3, {7}, {1, 4, 7}}, {12, 3, {7}, {1, 4, 7}},
+      {11, 1, {3}, {}},           {13, 0, {7}, {}}, // increment 0: a line without symbols
+      {13, 3, {5, 2}, {1, 4, 7}},                   // the countdown runs on into the next block
   };
   for (const Case& t : cases) {
     Page pg("HPGL");
     std::vector<float> x(7), y(7, 1.0f);
-    for (int i = 0; i < 7; ++i) x[static_cast<size_t>(i)] = 1.0f + static_cast<float>(i);
+    for (int i = 0; i < 7; ++i)
+      x[static_cast<size_t>(i)] = 1.0f + static_cast<float>(i);
     int from = 0;
     for (size_t call = 0; call < t.split.size(); ++call) {
       const int32_t p = call == 0 ? t.p : -t.p;
@@ -110,7 +109,8 @@ TEST(K7CURV, SymbolsFollowPointStyleAndIncrement) {
       EXPECT_TRUE(got.empty());
     } else {
       ASSERT_EQ(got.size(), t.expected.size());
-      for (size_t i = 0; i < got.size(); ++i) EXPECT_EQ(got[i] - got[0] + 1, t.expected[i]);
+      for (size_t i = 0; i < got.size(); ++i)
+        EXPECT_EQ(got[i] - got[0] + 1, t.expected[i]);
     }
     // The line, when drawn, draws to every point, the first one included.
     EXPECT_EQ(pg.count("PD"), t.p == 12 ? 0u : static_cast<size_t>(from));
@@ -132,8 +132,8 @@ TEST(K7CURV, FiveThousandPointsAreOneUnbrokenLine) {
   int32_t status = -1;
   K7LOAD(pg.c, "zig.dat", true, true, plot_series_block, status);
   ASSERT_EQ(status, 0);
-  EXPECT_EQ(pg.count("PD"), 5000u);  // a dot at the first point, then 4999 segments
-  EXPECT_EQ(pg.count("PU"), 1u);  // the one move to the first point
+  EXPECT_EQ(pg.count("PD"), 5000u); // a dot at the first point, then 4999 segments
+  EXPECT_EQ(pg.count("PU"), 1u);    // the one move to the first point
 }
 
 TEST(K7ERRV, EndsAndHats) {
@@ -141,7 +141,7 @@ TEST(K7ERRV, EndsAndHats) {
     const char* name;
     float y, low, high;
     int32_t log;
-    float top, bottom;  // expected ends; top > bottom unless nothing is drawn
+    float top, bottom; // expected ends; top > bottom unless nothing is drawn
     int hats;
   };
   const Case cases[] = {
@@ -165,13 +165,13 @@ TEST(K7ERRV, EndsAndHats) {
     ASSERT_EQ(s.size(), static_cast<size_t>(1 + t.hats));
     int hats = 0;
     for (const Seg& g : s) {
-      if (g.x1 == g.x2) {  // the bar
+      if (g.x1 == g.x2) { // the bar
         EXPECT_NEAR(std::max(g.y1, g.y2), t.top, 0.011f);
         EXPECT_NEAR(std::min(g.y1, g.y2), t.bottom, 0.011f);
       } else {
         ++hats;
         EXPECT_NEAR(std::fabs(g.x2 - g.x1), 0.2f, 0.011f);
-        EXPECT_NEAR(g.x1 + g.x2, 2.0f, 0.011f);  // centred on the point
+        EXPECT_NEAR(g.x1 + g.x2, 2.0f, 0.011f); // centred on the point
       }
     }
     EXPECT_EQ(hats, t.hats);
@@ -217,7 +217,7 @@ TEST(PlotBlock, ErrorBarSideAndIncrementZero) {
     pg.points({1, 2, 3, 4}, {1, 2, 1, 2}, {0.5f, 0.5f, 0.5f, 0.5f});
     plotter_for_style(pg.c.st)(pg.c, 4, true);
     EXPECT_EQ(pg.count("LB"), 0u);
-    EXPECT_EQ(pg.count("PD"), 4u + 4u * 3u);  // the line, then bar and two hats per point
+    EXPECT_EQ(pg.count("PD"), 4u + 4u * 3u); // the line, then bar and two hats per point
   }
   // Error bars only while the symbol flag is on.
   {
@@ -234,7 +234,8 @@ std::vector<float> bar_bottoms(Page& pg, int n) {
   std::vector<float> low(static_cast<size_t>(n), 1e9f);
   for (const Seg& g : pg.segs()) {
     const int i = static_cast<int>(std::lround((g.x1 + g.x2) / 2.0f)) - 1;
-    if (i >= 0 && i < n) low[static_cast<size_t>(i)] = std::min({low[static_cast<size_t>(i)], g.y1, g.y2});
+    if (i >= 0 && i < n)
+      low[static_cast<size_t>(i)] = std::min({low[static_cast<size_t>(i)], g.y1, g.y2});
   }
   return low;
 }
@@ -257,7 +258,7 @@ TEST(PlotBlock, SecondDataSetStandsOnTheBaseByBarType) {
     pg.c.st.X.MININT = 0.5f;
     pg.c.series.BASE.fill(7.0f);
     pg.c.run.NEWFIL = true;
-    series_load_start(pg.c);  // a new command file with a bar axis clears the base
+    series_load_start(pg.c); // a new command file with a bar axis clears the base
     pg.points({1, 2}, {1, 2});
     plotter_for_style(pg.c.st)(pg.c, 2, true);
     EXPECT_EQ(pg.segs().empty(), !t.first_drawn);
@@ -316,7 +317,8 @@ TEST(PlotBlock, BarShapesWidthAndOverflow) {
     pg.c.run.NEWFIL = true;
     series_load_start(pg.c);
     std::vector<float> x(13), y(13, 1.0f);
-    for (size_t i = 0; i < x.size(); ++i) x[i] = static_cast<float>(i);
+    for (size_t i = 0; i < x.size(); ++i)
+      x[i] = static_cast<float>(i);
     pg.points(x, y);
     plotter_for_style(pg.c.st)(pg.c, 13, true);
     EXPECT_FLOAT_EQ(pg.c.st.X.MININT, 6.5f / 13.0f);

@@ -17,7 +17,7 @@ TEST(K7DEV, NamesInTryOrder) {
     int32_t idev;
     const char* setfil;
     const char* msg;
-    int stop;  // 0: the run goes on
+    int stop; // 0: the run goes on
   } cases[] = {
       {"hpgl", 0, "k7hpgl.set", "", 0},
       {"HPGLX", 0, "k7hpgl.set", "", 0},
@@ -104,10 +104,11 @@ struct WithSetup {
 TEST(K7PREF, SetupFileSetsOnlyTheColoursItNames) {
   WithSetup w("k7hpgl.set", "BLACK=7\n");
   K7DEV(w.t.c, "HPGL");
-  for (int32_t i = -1; i <= 15; ++i) w.t.c.col[i] = 99;
+  for (int32_t i = -1; i <= 15; ++i)
+    w.t.c.col[i] = 99;
   K7SGRA(w.t.c, 0);
   EXPECT_EQ(w.t.c.col[15], 7);
-  EXPECT_EQ(w.t.c.col[4], 99);  // not named: keeps its earlier value
+  EXPECT_EQ(w.t.c.col[4], 99); // not named: keeps its earlier value
   EXPECT_EQ(w.t.messages(), "");
 }
 
@@ -117,12 +118,12 @@ TEST(K7PREF, ReadOncePerChangeOfDevice) {
   K7SGRA(w.t.c, 0);
   EXPECT_EQ(w.t.c.col[4], 5);
   w.t.c.col[4] = 42;
-  K7SGRA(w.t.c, 0);  // same device: not read again
+  K7SGRA(w.t.c, 0); // same device: not read again
   EXPECT_EQ(w.t.c.col[4], 42);
   K7DEV(w.t.c, "NULL");
   K7SGRA(w.t.c, 18);
   K7DEV(w.t.c, "HPGL");
-  K7SGRA(w.t.c, 0);  // back again: read again
+  K7SGRA(w.t.c, 0); // back again: read again
   EXPECT_EQ(w.t.c.col[4], 5);
 }
 
@@ -145,7 +146,7 @@ TEST(K7PREF, BadLinesGiveTheDefaultColours) {
     K7DEV(w.t.c, "HPGL");
     K7SGRA(w.t.c, 0);
     EXPECT_EQ(w.t.messages(), k.msg) << k.content;
-    EXPECT_EQ(w.t.c.col[4], 3) << k.content;  // the HP-GL default for RED
+    EXPECT_EQ(w.t.c.col[4], 3) << k.content; // the HP-GL default for RED
     EXPECT_EQ(w.t.c.col[15], 1) << k.content;
   }
 }
@@ -216,10 +217,10 @@ TEST(K7SGRA, WithoutSetupFileThePaletteGivesTheColours) {
 
 TEST(K7DEV, FilterDefinitionNamesThePageType) {
   struct Case {
-    const char* type;    // line 1 of the definition file
-    const char* device;  // the row it selects; nullptr: none
+    const char* type;   // line 1 of the definition file
+    const char* device; // the row it selects; nullptr: none
   } cases[] = {
-      {"hpgl", "HPGL"}, {"POST", "POST"}, {"line", "LINE"}, {"DMPL", "DMPL"},
+      {"hpgl", "HPGL"}, {"POST", "POST"},   {"line", "LINE"}, {"DMPL", "DMPL"},
       {"DOTS", "DOT"},  {"tek4014", "TEK"}, {"EGA", nullptr}, {"XQ", nullptr},
   };
   for (const Case& k : cases) {
@@ -264,5 +265,5 @@ TEST(K7SGRA, UnknownCodeFallsBackToHpgl) {
   }
 }
 
-}  // namespace
-}  // namespace k7
+} // namespace
+} // namespace k7

@@ -39,10 +39,12 @@ std::vector<std::string> dir_entries(const std::string& path) {
 TEST(K7EXEC, RunsTheProgramOncePerPageWithoutAShell) {
   test::TempDir dir;
   const std::string script = dir.file("filter.sh");
-  dir.write("filter.sh",
-            "#!/bin/sh\n"
-            "for a in \"$@\"; do echo \"arg:$a\" >> " + dir.file("log") + "; done\n"
-            "cat \"$1\" >> " + dir.file("log") + "\n");
+  dir.write("filter.sh", "#!/bin/sh\n"
+                         "for a in \"$@\"; do echo \"arg:$a\" >> " +
+                             dir.file("log") +
+                             "; done\n"
+                             "cat \"$1\" >> " +
+                             dir.file("log") + "\n");
   ASSERT_EQ(::chmod(script.c_str(), 0755), 0);
   dir.write("spawn.k7", "hpgl\n" + dir.file("page.hgl") + "\n" + script + "\n" +
                             dir.file("page.hgl") + " page done;$HOME > x\n0\n");
@@ -68,16 +70,16 @@ TEST(K7EXEC, RunsTheProgramOncePerPageWithoutAShell) {
     std::fclose(fout);
     std::fclose(ferr);
     const std::string messages(err, errlen);
-    EXPECT_EQ(std::string(out, outlen), "");  // nothing on standard output
+    EXPECT_EQ(std::string(out, outlen), ""); // nothing on standard output
     free(out);
     free(err);
-    const std::string line = " Executing Program:" + script + "\nArguments:" + dir.file("page.hgl") +
-                             " page done;$HOME > x\n";
+    const std::string line = " Executing Program:" + script +
+                             "\nArguments:" + dir.file("page.hgl") + " page done;$HOME > x\n";
     EXPECT_EQ(messages, line + line);
   }
 
-  const std::string args = "arg:" + dir.file("page.hgl") +
-                           "\narg:page\narg:done;$HOME\narg:>\narg:x\n";
+  const std::string args =
+      "arg:" + dir.file("page.hgl") + "\narg:page\narg:done;$HOME\narg:>\narg:x\n";
   const std::string log = dir.read("log");
   const std::string page_end = "DF;PU;SP0;PA11420,8140;\nPA0,0;SP0;\n";
   const size_t second = log.find(args, 1);
@@ -130,18 +132,17 @@ TEST(K7EXEC, FailedStartIsReportedAndTheRunGoesOn) {
   EXPECT_EQ(t.c.files.SETFIL.str(), "k7pm.set");
   t.os.spawn_result.error = 2;
   K7EXEC(t.c);
-  EXPECT_EQ(t.messages(),
-            " Executing Program:nosuchprog\nArguments:\nDosExecPgm error.\nIRET = 2\n"
-            "IRESULT[1] = 0\nIRESULT[2] = 0\nBuffer:nosuchprog\n");
+  EXPECT_EQ(t.messages(), " Executing Program:nosuchprog\nArguments:\nDosExecPgm error.\nIRET = 2\n"
+                          "IRESULT[1] = 0\nIRESULT[2] = 0\nBuffer:nosuchprog\n");
   EXPECT_FALSE(t.c.stopping());
   EXPECT_TRUE(dir.exists("p"));
 }
 
 TEST(K7DEV, FilterDefinitionErrorsStopTheRun) {
   struct Case {
-    const char* file;     // nullptr: no definition file
+    const char* file; // nullptr: no definition file
     const char* content;
-    const char* msg;      // after the directory is put in
+    const char* msg; // after the directory is put in
   } cases[] = {
       {nullptr, "", " FATAL ERROR obtaining spawn data.\n File was:@spawn.k7\n"},
       {"spawn.k7", "HPGL\n", " FATAL ERROR obtaining spawn data.\n File was:@spawn.k7\n"},
@@ -181,5 +182,5 @@ TEST(SplitWords, BlanksSeparateAndQuotesGroup) {
   EXPECT_TRUE(split_words("   ").empty());
 }
 
-}  // namespace
-}  // namespace k7
+} // namespace
+} // namespace k7

@@ -34,9 +34,8 @@ TEST(HpglSegment, LabelBetweenSegmentsForcesMove) {
   hpgl_segment(t.c, 0, 0, 100, 0);
   hpgl_label(t.c, 500, 500, "A", 1);
   hpgl_segment(t.c, 100, 0, 100, 100);
-  EXPECT_EQ(t.output(),
-            "PU127,127;\nPD227,127;\nPU;PA627,627;\nLB"
-            "A\x03\nPU227,127;\nPD227,227;\n");
+  EXPECT_EQ(t.output(), "PU127,127;\nPD227,127;\nPU;PA627,627;\nLB"
+                        "A\x03\nPU227,127;\nPD227,227;\n");
 }
 
 TEST(HpglSegment, PenUpMotionBreaksTheLine) {
@@ -125,7 +124,7 @@ TEST(HpglCircle, RadiusInPlotterUnits) {
   t.c.dev.IYCUR = 2000;
   hpgl_circle(t.c, 0.5f);
   hpgl_circle(t.c, 1.5f);
-  hpgl_circle(t.c, 200.0f);  // large radii stay plain numbers
+  hpgl_circle(t.c, 200.0f); // large radii stay plain numbers
   hpgl_circle(t.c, 0.001f);
   EXPECT_EQ(t.output(),
             "PU1127,2127;\nCI508,1;\nPU1127,2127;\nCI1524,0;\nPU1127,2127;\nCI203200,0;\n"
@@ -138,17 +137,16 @@ TEST(HpglLabel, ItalicAndDirectionAreSentOnlyWhenTheyChange) {
   t.c.text.TXANG = 90.0f;
   hpgl_label(t.c, 0, 0, "A", 1);
   hpgl_label(t.c, 0, 0, "B", 1);
-  EXPECT_EQ(t.output(),
-            "SL0.1745;\nDI0.000,127.000;\nPU;PA127,127;\nLBA\x03\n"
-            "PU;PA127,127;\nLBB\x03\n");
+  EXPECT_EQ(t.output(), "SL0.1745;\nDI0.000,127.000;\nPU;PA127,127;\nLBA\x03\n"
+                        "PU;PA127,127;\nLBB\x03\n");
 }
 
 TEST(HpglLabel, OutsideWindowOrInsideInsetIsNotWritten) {
   Hpgl t;
-  K7INST(t.c, 1.0f, 1.0f, 2.0f, 2.0f, 1);  // 1016..2032
-  hpgl_label(t.c, 20000, 100, "A", 1);      // outside the page window
-  hpgl_label(t.c, 1000, 1500, "A", 1);      // within half a cell (37) of the inset
-  hpgl_label(t.c, 970, 1500, "A", 1);       // clear of it
+  K7INST(t.c, 1.0f, 1.0f, 2.0f, 2.0f, 1); // 1016..2032
+  hpgl_label(t.c, 20000, 100, "A", 1);    // outside the page window
+  hpgl_label(t.c, 1000, 1500, "A", 1);    // within half a cell (37) of the inset
+  hpgl_label(t.c, 970, 1500, "A", 1);     // clear of it
   EXPECT_EQ(t.output(), "PU;PA1097,1627;\nLBA\x03\n");
 }
 
@@ -173,12 +171,12 @@ TEST(HpglText, SymbolsGoAsTheirStrokeCommandsAndOtherFontsAsVectors) {
   t.c.dev.IYCUR = 1000;
   const std::string name(symbol_name(1));
   K7GWR(t.c, name, static_cast<int32_t>(name.size()));
-  K7GWR(t.c, "nosuch", 6);  // neither a symbol nor a stroke command: nothing reaches the plotter
+  K7GWR(t.c, "nosuch", 6); // neither a symbol nor a stroke command: nothing reaches the plotter
   EXPECT_EQ(t.output(), "PU;PA1127,1127;\n" + std::string(symbol_uc(1)) + "\n");
-  t.c.files.DEVFONT = "Other";  // not the plotter's own font: the label is not used
+  t.c.files.DEVFONT = "Other"; // not the plotter's own font: the label is not used
   K7GWR(t.c, "A", 1);
   EXPECT_EQ(t.output().find("LB"), std::string::npos);
 }
 
-}  // namespace
-}  // namespace k7
+} // namespace
+} // namespace k7

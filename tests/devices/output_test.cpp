@@ -13,7 +13,7 @@ struct OutCase {
   int32_t idev;
   int32_t iomode;
   bool to_file;
-  std::vector<std::string> texts;  // "" means a call with N = 0
+  std::vector<std::string> texts; // "" means a call with N = 0
   std::string expected;
 };
 
@@ -45,7 +45,8 @@ TEST(K7OUT, GroupsOnStandardOutputAndFile) {
       ASSERT_TRUE(t.c.io.open(kUnitOutputFile, dir.file("out"), OpenMode::Truncate));
       t.c.io.out_unit = kUnitOutputFile;
     }
-    for (const std::string& s : k.texts) K7OUT(t.c, s, static_cast<int32_t>(s.size()));
+    for (const std::string& s : k.texts)
+      K7OUT(t.c, s, static_cast<int32_t>(s.size()));
     t.c.io.close(kUnitOutputFile);
     const std::string got = k.to_file ? dir.read("out") : t.output();
     EXPECT_EQ(got, k.expected) << "device " << k.idev << " file " << k.to_file << " first text "
@@ -66,7 +67,7 @@ TEST(K7SQZ, RemovesBlanksWithinTheCount) {
   K7SQZ(s, n);
   EXPECT_EQ(n, 10);
   EXPECT_EQ(s.substr(0, static_cast<size_t>(n)), "PU127,127;");
-  EXPECT_EQ(s.substr(static_cast<size_t>(n)), " x");  // beyond the count nothing changes
+  EXPECT_EQ(s.substr(static_cast<size_t>(n)), " x"); // beyond the count nothing changes
 }
 
 TEST(K7ROTP, TurnsPointsOnlyWhenRotated) {
@@ -85,5 +86,5 @@ TEST(K7ROTP, TurnsPointsOnlyWhenRotated) {
   EXPECT_EQ(y, 7650);
 }
 
-}  // namespace
-}  // namespace k7
+} // namespace
+} // namespace k7

@@ -23,16 +23,15 @@ TEST(K7INIT, EmptyHpglPageIsComplete) {
   start_page(t.c, "HPGL");
   int32_t pause = -2;
   K7ENDP(t.c, pause);
-  EXPECT_EQ(t.output(),
-            "IN;DI1.0,0.0;PA0,0;SP1;CS;SI;IW;SL;\n"
-            "IW;\n"
-            "SI0.190,0.270;\n"
-            "IW;DI1.0,0.0;\n"
-            "LT;\n"
-            "SI0.190,0.270;\n"
-            "SP1;\n"
-            "DF;PU;SP0;PA11420,8140;\n"
-            "PA0,0;SP0;\n");
+  EXPECT_EQ(t.output(), "IN;DI1.0,0.0;PA0,0;SP1;CS;SI;IW;SL;\n"
+                        "IW;\n"
+                        "SI0.190,0.270;\n"
+                        "IW;DI1.0,0.0;\n"
+                        "LT;\n"
+                        "SI0.190,0.270;\n"
+                        "SP1;\n"
+                        "DF;PU;SP0;PA11420,8140;\n"
+                        "PA0,0;SP0;\n");
   EXPECT_EQ(t.messages(), "");
   EXPECT_FALSE(t.c.stopping());
   // The origin is 2.0, 1.5 inches from the page corner; the window is the page.
@@ -71,9 +70,8 @@ TEST(K7ENDP, WaitWithoutTerminalStopsAfterFirstTrailerLine) {
   start_page(t.c, "HPGL");
   int32_t pause = -1;
   K7ENDP(t.c, pause);
-  EXPECT_EQ(t.messages(),
-            " Fatal Keyboard error.\n"
-            " Detached processes have no keyboard access.\n");
+  EXPECT_EQ(t.messages(), " Fatal Keyboard error.\n"
+                          " Detached processes have no keyboard access.\n");
   ASSERT_TRUE(t.c.stopping());
   EXPECT_EQ(*t.c.run.stop, 1);
   const std::string out = t.output();
@@ -88,7 +86,7 @@ TEST(K7WAIT, IgnoresOtherKeysUntilEnter) {
   int32_t pause = -1;
   K7ENDP(t.c, pause);
   EXPECT_FALSE(t.c.stopping());
-  EXPECT_EQ(t.os.keys.size(), 1u);  // the key after Enter is left unread
+  EXPECT_EQ(t.os.keys.size(), 1u); // the key after Enter is left unread
   EXPECT_NE(t.output().find("PA0,0;SP0;\n"), std::string::npos);
 }
 
@@ -138,8 +136,8 @@ TEST(K7SLEP, SleepsWholeSecondsAndAZeroWaitBriefly) {
   EXPECT_EQ(t.os.sleeps, (std::vector<int64_t>{5000, 10, 10}));
 }
 
-}  // namespace
-}  // namespace k7
+} // namespace
+} // namespace k7
 
 // The whole program, detached from any terminal, asked to wait for Enter.
 #include <fcntl.h>
@@ -161,7 +159,7 @@ TEST(K7KEY, ProgramWithoutTerminalStopsWithStatusOne) {
   posix_spawn_file_actions_addopen(&fa, 2, dir.file("err").c_str(), O_WRONLY | O_CREAT, 0644);
   posix_spawnattr_t attr;
   posix_spawnattr_init(&attr);
-  posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSID);  // no controlling terminal
+  posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSID); // no controlling terminal
   const std::string cmd = dir.file("t.cmd");
   std::vector<char*> argv{const_cast<char*>(K7_XQOS2), const_cast<char*>(cmd.c_str()), nullptr};
   pid_t pid = 0;
@@ -180,5 +178,5 @@ TEST(K7KEY, ProgramWithoutTerminalStopsWithStatusOne) {
   EXPECT_EQ(out.substr(out.size() - 24), "DF;PU;SP0;PA11420,8140;\n");
 }
 
-}  // namespace
-}  // namespace k7
+} // namespace
+} // namespace k7

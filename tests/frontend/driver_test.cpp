@@ -76,7 +76,8 @@ struct QueueRun {
     std::fflush(f);
     std::rewind(f);
     std::string s;
-    for (int ch; (ch = std::fgetc(f)) != EOF;) s.push_back(static_cast<char>(ch));
+    for (int ch; (ch = std::fgetc(f)) != EOF;)
+      s.push_back(static_cast<char>(ch));
     return s;
   }
   std::string messages() { return contents(err); }
@@ -141,16 +142,18 @@ TEST(K7QUEU, SettingLinesRunAndTheSameFileIsReadAgain) {
 TEST(K7QUEU, KeepsEntriesPastTheTenth) {
   QueueRun r;
   std::string q = "%XQ queue file.\n";
-  for (int i = 1; i <= 12; ++i) q += "e" + std::to_string(i) + "\n";
+  for (int i = 1; i <= 12; ++i)
+    q += "e" + std::to_string(i) + "\n";
   r.d.write("q.txt", q);
   int32_t status = 0;
   EXPECT_EQ(K7QUEU(r.c, r.d.file("q.txt"), "", status), "e1/e2");
   std::string kept = "%XQ queue file.\n";
-  for (int i = 3; i <= 12; ++i) kept += "e" + std::to_string(i) + "\n";
+  for (int i = 3; i <= 12; ++i)
+    kept += "e" + std::to_string(i) + "\n";
   EXPECT_EQ(r.d.read("q.txt"), kept);
   const std::string m = r.messages();
   EXPECT_EQ(m.substr(0, 30), "ERROR: XQ QUEUE size exceeded\n");
 }
 
-}  // namespace
-}  // namespace k7
+} // namespace
+} // namespace k7

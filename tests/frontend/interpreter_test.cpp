@@ -11,8 +11,8 @@ namespace {
 struct KwdCase {
   const char* line;
   int32_t index;
-  const char* buffer;    // statement buffer, trimmed
-  const char* messages;  // everything written
+  const char* buffer;   // statement buffer, trimmed
+  const char* messages; // everything written
 };
 
 TEST(K7KWD, RecognisesKeywordsAndReportsBadLines) {
@@ -62,9 +62,9 @@ TEST(K7KWD, UpperCasesOnlyTheKeywordPart) {
 TEST(K7KWD, CommentStartsAtAHashNotAfterEqualsParenthesisOrBackslash) {
   // Expected buffers are shown trimmed.
   const std::pair<const char*, const char*> cases[] = {
-      {"TEXT:Item #1", "Item"},    {"TEXT:Item \\#1", "Item \\#1"},
-      {"TEXT:(#1)", "(#1)"},       {"SET:LABEL_PREFIX=#", "LABEL_PREFIX=#"},
-      {"TEXT:#all comment", ""},   {"TEXT:a#b#c", "a"},
+      {"TEXT:Item #1", "Item"},  {"TEXT:Item \\#1", "Item \\#1"},
+      {"TEXT:(#1)", "(#1)"},     {"SET:LABEL_PREFIX=#", "LABEL_PREFIX=#"},
+      {"TEXT:#all comment", ""}, {"TEXT:a#b#c", "a"},
   };
   for (const auto& [line, buffer] : cases) {
     test::TestContext t;
@@ -80,7 +80,7 @@ TEST(K7KWD, BufferEndsAtPosition255) {
   std::string line = "TEXT:" + std::string(400, 'a');
   Text<255> buf;
   EXPECT_EQ(K7KWD(t.c, line, buf), kwTEXT);
-  EXPECT_EQ(buf.len(), 250);  // line positions 6..255
+  EXPECT_EQ(buf.len(), 250); // line positions 6..255
 }
 
 TEST(TemplateWords, SplitsAtBlanksAndKeepsQuotedBlanks) {
@@ -152,5 +152,5 @@ TEST(K7TARG, DebugModeShowsTheReplacement) {
   EXPECT_EQ(t.messages(), "Replaced with: b.dat\n");
 }
 
-}  // namespace
-}  // namespace k7
+} // namespace
+} // namespace k7

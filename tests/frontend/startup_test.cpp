@@ -4,9 +4,9 @@
 
 #include <gtest/gtest.h>
 
-#include "frontend/driver.h"
 #include "common/messages.h"
 #include "devices/output.h"
+#include "frontend/driver.h"
 #include "test_context.h"
 
 namespace k7 {
@@ -36,7 +36,8 @@ TEST(ScanOptions, FindsOptionsOnlyInTheLeadingDashWords) {
       {"-F/tmp/my-dir/o.hgl t.cmd", " t.cmd", false, no, no, no, no, no, "/tmp/my-dir/o.hgl"},
       {"/home/u/my-proj/plot.cmd", "/home/u/my-proj/plot.cmd", false, no, no, no, no, no, no},
       {"/x/run-Final/p.cmd -Fo.hgl", "/x/run-Final/p.cmd -Fo.hgl", false, no, no, no, no, no, no},
-      {"-Rin.cmd -Qq.txt -S/lib -Eerr -Fout", "", false, "in.cmd", "q.txt", "/lib", no, "err", "out"},
+      {"-Rin.cmd -Qq.txt -S/lib -Eerr -Fout", "", false, "in.cmd", "q.txt", "/lib", no, "err",
+       "out"},
       {"-S -Dnull t.cmd", " t.cmd", false, no, no, no, "null", no, no},
       {"-S/a-b/ t.cmd", " t.cmd", false, no, no, "/a-b/", no, no, no},
       {"-Fo.hgl|x -Dps>y", "", false, no, no, no, "ps", no, "o.hgl"},
@@ -114,7 +115,7 @@ TEST(K7OUTU, FirstCallSelectsStandardOutputAndDisplaysRefuseRedirection) {
   EXPECT_EQ(t.c.io.out_unit, kUnitStdout);
   K7OUTU(t.c, kUnitOutputFile);
   EXPECT_EQ(t.c.io.out_unit, kUnitOutputFile);
-  t.c.dev.IDEV = 6;  // a display
+  t.c.dev.IDEV = 6; // a display
   K7OUTU(t.c, kUnitStdout);
   EXPECT_EQ(t.c.io.out_unit, kUnitOutputFile);
   t.c.dev.IDEV = 13;
@@ -123,5 +124,5 @@ TEST(K7OUTU, FirstCallSelectsStandardOutputAndDisplaysRefuseRedirection) {
   EXPECT_EQ(t.messages(), "Can not redirect output for specified device.\n");
 }
 
-}  // namespace
-}  // namespace k7
+} // namespace
+} // namespace k7

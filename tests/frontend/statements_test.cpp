@@ -112,7 +112,7 @@ TEST(XTYPE, CopiesThreeUpperCaseLetters) {
 
 TEST(DEBUG, SetsModeAndLevel) {
   const std::tuple<const char*, bool, int32_t> cases[] = {
-      {"DEBUG:", true, 1}, {"DEBUG:on", true, 1}, {"DEBUG:2", true, 2},
+      {"DEBUG:", true, 1},  {"DEBUG:on", true, 1},   {"DEBUG:2", true, 2},
       {"DEBUG:3", true, 3}, {"DEBUG:OFF", false, 0},
   };
   for (const auto& [line, on, level] : cases) {
@@ -316,14 +316,32 @@ TEST(STOP, EndsThePageAndAsksForStatusZero) {
 
 TEST(SetOptionIndex, ALeadingPartSelectsTheFirstOptionItBegins) {
   const std::pair<const char*, int32_t> cases[] = {
-      {"KEY", 4},          {"K", 4},          {"T", 6},          {"TICK", 6},
-      {"TICK_", 18},       {"E", 1},          {"", 1},           {"L", 12},
-      {"LA", 21},          {"D", 5},          {"DE", 5},         {"DEL", 25},
-      {"P", 9},            {"PO", 15},        {"A", 7},          {"C", 13},
-      {"KEY         ", 4}, {"KEY ", 4},       {" KEY", 0},       {"K ", 0},
-      {"KEYS", 0},         {"DELIMITER    ", 0},                 {"3D", 17},
+      {"KEY", 4},
+      {"K", 4},
+      {"T", 6},
+      {"TICK", 6},
+      {"TICK_", 18},
+      {"E", 1},
+      {"", 1},
+      {"L", 12},
+      {"LA", 21},
+      {"D", 5},
+      {"DE", 5},
+      {"DEL", 25},
+      {"P", 9},
+      {"PO", 15},
+      {"A", 7},
+      {"C", 13},
+      {"KEY         ", 4},
+      {"KEY ", 4},
+      {" KEY", 0},
+      {"K ", 0},
+      {"KEYS", 0},
+      {"DELIMITER    ", 0},
+      {"3D", 17},
   };
-  for (const auto& [name, index] : cases) EXPECT_EQ(set_option_index(name), index) << name;
+  for (const auto& [name, index] : cases)
+    EXPECT_EQ(set_option_index(name), index) << name;
 }
 
 TEST(SET, ReportsMalformedStatements) {
@@ -488,8 +506,8 @@ TEST(SET, AValueThatDoesNotReadWritesTheSetErrorLines) {
                  {"ARROW", arrow, true},
                  {"ASPECT", ypu, false},
                  {"BACK", ypu, false}};
-  const std::string values[] = {"abc", "1.5x", "1e99", "1,5", "12345678901234567890",
-                                std::string(240, '7')};
+  const std::string values[] = {
+      "abc", "1.5x", "1e99", "1,5", "12345678901234567890", std::string(240, '7')};
   for (const auto& o : options) {
     for (const std::string& value : values) {
       test::TestContext t;
@@ -503,7 +521,8 @@ TEST(SET, AValueThatDoesNotReadWritesTheSetErrorLines) {
       const std::string m = t.messages().substr(before);
       const std::string stmt = upper(line.substr(4));
       EXPECT_TRUE(m.ends_with("ERROR: SET command\nA value is required for:\n" + stmt + "\n"))
-          << line << "\n" << m;
+          << line << "\n"
+          << m;
     }
   }
 }
@@ -545,5 +564,5 @@ TEST(SET, SettingsOfTheWholeRunOutliveNameExceptTheRotations) {
   EXPECT_EQ(t.c.st.IROTS, 0);
 }
 
-}  // namespace
-}  // namespace k7
+} // namespace
+} // namespace k7

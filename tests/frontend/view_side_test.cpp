@@ -26,9 +26,12 @@ TEST(VIEW, ReadsAnglesAndDistanceAndKeepsWhatWasReadBeforeAnError) {
       {"VIEW:30,30,-7", 30.0f, 30.0f, 2.0f, ""},
       {"VIEW:40,100,10", 40.0f, 100.0f, 10.0f, "ERROR: VIEW position statement\n"},
       // Missing fields read as empty ones: 0.0 and the reader's length message.
-      {"VIEW:35,25", 35.0f, 25.0f, 0.0f, "ERROR: K7GF Buffer length for read.\nERROR: VIEW position statement\n"},
-      {"VIEW:35", 35.0f, 0.0f, 10.0f, "ERROR: K7GF Buffer length for read.\nERROR: VIEW position statement\n"},
-      {"VIEW:", 0.0f, 30.0f, 10.0f, "ERROR: K7GF Buffer length for read.\nERROR: VIEW position statement\n"},
+      {"VIEW:35,25", 35.0f, 25.0f, 0.0f,
+       "ERROR: K7GF Buffer length for read.\nERROR: VIEW position statement\n"},
+      {"VIEW:35", 35.0f, 0.0f, 10.0f,
+       "ERROR: K7GF Buffer length for read.\nERROR: VIEW position statement\n"},
+      {"VIEW:", 0.0f, 30.0f, 10.0f,
+       "ERROR: K7GF Buffer length for read.\nERROR: VIEW position statement\n"},
       {"VIEW:a,20,5", 30.0f, 30.0f, 10.0f,
        "ERROR: K7GF Internal read. Buffer:\na\nERROR: VIEW position statement\n"},
       {"VIEW:30,20,5,7", 30.0f, 20.0f, 10.0f,
@@ -42,7 +45,7 @@ TEST(VIEW, ReadsAnglesAndDistanceAndKeepsWhatWasReadBeforeAnError) {
     EXPECT_EQ(t.c.st.VANG1, k.a1) << k.line;
     EXPECT_EQ(t.c.st.VANG2, k.a2) << k.line;
     EXPECT_EQ(t.c.st.VDIST, k.dist) << k.line;
-    EXPECT_EQ(t.c.st.STYLE, 3) << k.line;  // whatever the handler reported
+    EXPECT_EQ(t.c.st.STYLE, 3) << k.line; // whatever the handler reported
     EXPECT_EQ(t.messages(), k.messages) << k.line;
   }
 }
@@ -97,22 +100,36 @@ TEST(SideStatements, StorePositionWordsCoordinatesAndSideCodes) {
       {"XSIDE:1.5,2", kAxisX, {"", "", "", 0, 1.5f, 2.0f}, ""},
       {"YSIDE:-1, 0.5 ,6", kAxisY, {"", "*", "", 6, -1.0f, 0.5f}, ""},
       // Errors: what was stored before the failing field stays.
-      {"XSIDE:1.5", kAxisX, {"BOTTOM", "FRONT", "", 0, 1.5f, 0.0f},
+      {"XSIDE:1.5",
+       kAxisX,
+       {"BOTTOM", "FRONT", "", 0, 1.5f, 0.0f},
        "ERROR: K7GF Buffer length for read.\nERROR: Axis SIDE statement\n"},
-      {"XSIDE: TOP", kAxisX, {"BOTTOM", "FRONT", "", 0, 0, 0},
+      {"XSIDE: TOP",
+       kAxisX,
+       {"BOTTOM", "FRONT", "", 0, 0, 0},
        "ERROR: K7GF Internal read. Buffer:\n TOP\nERROR: Axis SIDE statement\n"},
-      {"XSIDE:TOPS", kAxisX, {"BOTTOM", "FRONT", "", 0, 0, 0},
+      {"XSIDE:TOPS",
+       kAxisX,
+       {"BOTTOM", "FRONT", "", 0, 0, 0},
        "ERROR: K7GF Internal read. Buffer:\nTOPS\nERROR: Axis SIDE statement\n"},
-      {"XSIDE:TOP,FOO,3", kAxisX, {"TOP", "FRONT", "", 0, 0, 0},
+      {"XSIDE:TOP,FOO,3",
+       kAxisX,
+       {"TOP", "FRONT", "", 0, 0, 0},
        "Error in axis SIDE statement.\nERROR: K7GF Internal read. Buffer:\nTOP\n"
        "ERROR: Axis SIDE statement\n"},
       {"XSIDE:TOP,", kAxisX, {"TOP", "FRONT", "", 0, 0, 0}, "ERROR: Axis SIDE statement\n"},
-      {"XSIDE:TOP,1234567890", kAxisX, {"TOP", "FRONT", "", 0, 0, 0},
+      {"XSIDE:TOP,1234567890",
+       kAxisX,
+       {"TOP", "FRONT", "", 0, 0, 0},
        "ERROR: Internal integer conversion.\nFormat statement exceeded.\n"
        "ERROR: Axis SIDE statement\n"},
-      {"XSIDE:1,2,3,4", kAxisX, {"", "", "", 0, 1.0f, 2.0f},
+      {"XSIDE:1,2,3,4",
+       kAxisX,
+       {"", "", "", 0, 1.0f, 2.0f},
        "ERROR: Internal read - buffer:\n3,4\nERROR: Axis SIDE statement\n"},
-      {"XSIDE:", kAxisX, {"BOTTOM", "FRONT", "", 0, 0, 0},
+      {"XSIDE:",
+       kAxisX,
+       {"BOTTOM", "FRONT", "", 0, 0, 0},
        "ERROR: K7GF Buffer length for read.\nERROR: Axis SIDE statement\n"},
   };
   for (const auto& k : cases) {
@@ -186,18 +203,51 @@ TEST(SideStatements, PlaceTheTwoDimensionalAxesUntilNameResetsThem) {
 TEST(K7STMT, OddValuesForEveryOptionAndSideStatementAreReportedNeverFatal) {
   // Empty, wrong kind, negative, enormous, blank-led and over-long values for
   // every statement of the group; the run goes on and then still draws.
-  const char* heads[] = {
-      "SET:ERROR_HAT=",  "SET:UP_TITLE=",     "SET:WIRE=",         "SET:KEY=",
-      "SET:TICKS=",      "SET:ASPECT=",       "SET:BACK=",         "SET:PAUSE=",
-      "SET:FONT=",       "SET:ARROW=",        "SET:LINE_WIDTH=",   "SET:CONTOUR=",
-      "SET:ROTATIONS=",  "SET:POLAR_LABELS=", "SET:POLAR_TYPE=",   "SET:3DCONTOURS=",
-      "SET:TICK_LABELS=", "SET:MANTISSA=",    "SET:EXPONENTS=",    "SET:LABEL_LENGTH=",
-      "SET:ERROR_BAR=",  "SET:LABEL_PREFIX=", "SET:LABEL_SUFFIX=", "SET:DELIMITER=",
-      "VIEW:",           "XSIDE:",            "YSIDE:",            "ZSIDE:",
-      "WINDOW:",         "INSET:"};
-  const std::string values[] = {"",    " ",   "abc", "-5",        "-1e30", "1e38",
-                                "3.4e38", "0", ",",  ",,,",       "1,2,3,4,5", " 1,2",
-                                "9999999999", std::string(250, '9'), std::string(250, 'Q')};
+  const char* heads[] = {"SET:ERROR_HAT=",
+                         "SET:UP_TITLE=",
+                         "SET:WIRE=",
+                         "SET:KEY=",
+                         "SET:TICKS=",
+                         "SET:ASPECT=",
+                         "SET:BACK=",
+                         "SET:PAUSE=",
+                         "SET:FONT=",
+                         "SET:ARROW=",
+                         "SET:LINE_WIDTH=",
+                         "SET:CONTOUR=",
+                         "SET:ROTATIONS=",
+                         "SET:POLAR_LABELS=",
+                         "SET:POLAR_TYPE=",
+                         "SET:3DCONTOURS=",
+                         "SET:TICK_LABELS=",
+                         "SET:MANTISSA=",
+                         "SET:EXPONENTS=",
+                         "SET:LABEL_LENGTH=",
+                         "SET:ERROR_BAR=",
+                         "SET:LABEL_PREFIX=",
+                         "SET:LABEL_SUFFIX=",
+                         "SET:DELIMITER=",
+                         "VIEW:",
+                         "XSIDE:",
+                         "YSIDE:",
+                         "ZSIDE:",
+                         "WINDOW:",
+                         "INSET:"};
+  const std::string values[] = {"",
+                                " ",
+                                "abc",
+                                "-5",
+                                "-1e30",
+                                "1e38",
+                                "3.4e38",
+                                "0",
+                                ",",
+                                ",,,",
+                                "1,2,3,4,5",
+                                " 1,2",
+                                "9999999999",
+                                std::string(250, '9'),
+                                std::string(250, 'Q')};
   for (const char* head : heads) {
     test::TestContext t;
     K7STMT(t.c, "NAME:");
@@ -217,16 +267,19 @@ TEST(K7STMT, OddValuesForEveryOptionAndSideStatementAreReportedNeverFatal) {
 }
 
 TEST(K7STMT, NoStatementOrSetOptionOfTheWindowViewSideAndSetGroupIsLeftUnbuilt) {
-  std::vector<std::string> lines = {"WINDOW:1,1,5,4", "INSET:",  "VIEW:30,30,10",
+  std::vector<std::string> lines = {"WINDOW:1,1,5,4", "INSET:",      "VIEW:30,30,10",
                                     "XSIDE:TOP",      "YSIDE:RIGHT", "ZSIDE:CENTER"};
-  const char* options[] = {"ERROR_HAT=0.1", "UP_TITLE=0.3", "WIRE=X",       "KEY=1",
-                           "DEVICE=HPGL",   "TICKS=0.1",    "ASPECT=1",     "BACK=1",
-                           "PAUSE=N",       "FONT=V",       "ARROW=0.2",    "LINE_WIDTH=0",
-                           "CONTOUR=TAGS",  "ROTATIONS=SHAPE", "POLAR_LABELS=PI",
-                           "POLAR_TYPE=IN", "3DCONTOURS=TOP", "TICK_LABELS=FIXED",
-                           "MANTISSA=4",    "EXPONENTS=E",  "LABEL_LENGTH=3", "ERROR_BAR=HIGH",
-                           "LABEL_PREFIX=a", "LABEL_SUFFIX=b", "DELIMITER=!"};
-  for (const char* o : options) lines.push_back(std::string("SET:") + o);
+  const char* options[] = {"ERROR_HAT=0.1",  "UP_TITLE=0.3",    "WIRE=X",
+                           "KEY=1",          "DEVICE=HPGL",     "TICKS=0.1",
+                           "ASPECT=1",       "BACK=1",          "PAUSE=N",
+                           "FONT=V",         "ARROW=0.2",       "LINE_WIDTH=0",
+                           "CONTOUR=TAGS",   "ROTATIONS=SHAPE", "POLAR_LABELS=PI",
+                           "POLAR_TYPE=IN",  "3DCONTOURS=TOP",  "TICK_LABELS=FIXED",
+                           "MANTISSA=4",     "EXPONENTS=E",     "LABEL_LENGTH=3",
+                           "ERROR_BAR=HIGH", "LABEL_PREFIX=a",  "LABEL_SUFFIX=b",
+                           "DELIMITER=!"};
+  for (const char* o : options)
+    lines.push_back(std::string("SET:") + o);
   for (const std::string& line : lines) {
     test::TestContext t;
     K7STMT(t.c, "NAME:");
@@ -235,5 +288,5 @@ TEST(K7STMT, NoStatementOrSetOptionOfTheWindowViewSideAndSetGroupIsLeftUnbuilt) 
   }
 }
 
-}  // namespace
-}  // namespace k7
+} // namespace
+} // namespace k7

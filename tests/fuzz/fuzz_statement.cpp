@@ -26,12 +26,12 @@ bool touches_files(k7::Context& c, const std::string& line) {
   if (kw == k7::kwLOAD || kw == k7::kwSCAN || kw == k7::kwTEXT) return true;
   if (kw != k7::kwDEBUG) return false;
   const std::string w = k7::upper(k7::sub(buf.view(), 1, 3));
-  const bool names_file = !(w == "OFF" || w.compare(0, 2, "ON") == 0 || w[0] == ' ' ||
-                            (w[0] >= '1' && w[0] <= '3'));
+  const bool names_file =
+      !(w == "OFF" || w.compare(0, 2, "ON") == 0 || w[0] == ' ' || (w[0] >= '1' && w[0] <= '3'));
   return names_file || buf(1) == '$';
 }
 
-}  // namespace
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   k7::fuzz::MemoryRun run;

@@ -57,4 +57,4 @@ public:
   Context c;
 };
 
-}  // namespace k7::fuzz
+} // namespace k7::fuzz

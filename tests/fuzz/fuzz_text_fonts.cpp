@@ -13,11 +13,11 @@
 #include "common/context.h"
 #include "common/platform.h"
 #include "devices/device_table.h"
+#include "fuzz_support.h"
 #include "graphics/csize.h"
 #include "text/fonts.h"
 #include "text/glyphs.h"
 #include "text/text.h"
-#include "fuzz_support.h"
 
 namespace {
 

@@ -74,7 +74,8 @@ TEST(K7GL, InsetCases) {
       {"horizontal through", 1000, 1500, 2000, 1500,
        "MOVE:10.000,15.000\nDRAW:14.000,15.000\nMOVE:16.000,15.000\nDRAW:20.000,15.000\n"},
       {"horizontal inside", 1450, 1500, 1550, 1500, ""},
-      {"touching the left edge", 1000, 1500, 1400, 1500, "MOVE:10.000,15.000\nDRAW:14.000,15.000\n"},
+      {"touching the left edge", 1000, 1500, 1400, 1500,
+       "MOVE:10.000,15.000\nDRAW:14.000,15.000\n"},
       {"ending inside", 1000, 1500, 1500, 1500, "MOVE:10.000,15.000\nDRAW:14.000,15.000\n"},
       {"horizontal below", 1000, 1200, 2000, 1200, "MOVE:10.000,12.000\nDRAW:20.000,12.000\n"},
       {"vertical through", 1500, 1000, 1500, 2000,
@@ -96,10 +97,9 @@ TEST(K7GL, PointsOnlyLineTypeMarksTheEndPoints) {
   Clip t;
   t.c.dev.LTYPE = 0;
   K7GL(t.c, 1100, 1200, 1900, 1800);
-  K7GL(t.c, 0, 0, 1500, 1500);  // the dot routine tests the window itself
-  EXPECT_EQ(t.output(),
-            "MOVE:11.000,12.000\nPEN:DOWN\nMOVE:19.000,18.000\nPEN:DOWN\n"
-            "MOVE:15.000,15.000\nPEN:DOWN\n");
+  K7GL(t.c, 0, 0, 1500, 1500); // the dot routine tests the window itself
+  EXPECT_EQ(t.output(), "MOVE:11.000,12.000\nPEN:DOWN\nMOVE:19.000,18.000\nPEN:DOWN\n"
+                        "MOVE:15.000,15.000\nPEN:DOWN\n");
 }
 
 TEST(K7WIND, ModesAndPageBounds) {
@@ -107,24 +107,23 @@ TEST(K7WIND, ModesAndPageBounds) {
   K7DEV(t.c, "HPGL");
   K7INIT(t.c, 1);
   const size_t start = t.output().size();
-  K7WIND(t.c, -1.0f, -1.0f, 20.0f, 2.0f, 1);  // lower-left clamped, upper-right bounded
+  K7WIND(t.c, -1.0f, -1.0f, 20.0f, 2.0f, 1); // lower-left clamped, upper-right bounded
   EXPECT_EQ(t.c.dev.WXMIN, 0);
   EXPECT_EQ(t.c.dev.WYMIN, 0);
   EXPECT_EQ(t.c.dev.WXMAX, 10300);
   EXPECT_EQ(t.c.dev.WYMAX, 2032);
   K7OFFS(t.c, 10.0f, 2.0f, 0.0f, 4.0f);
-  K7WIND(t.c, 12.0f, 4.0f, 14.0f, 8.0f, 10);  // data units: (1, 1) to (2, 2) inches
+  K7WIND(t.c, 12.0f, 4.0f, 14.0f, 8.0f, 10); // data units: (1, 1) to (2, 2) inches
   EXPECT_EQ(t.c.dev.WXMIN, 1016);
   EXPECT_EQ(t.c.dev.WYMAX, 2032);
   K7WIND(t.c, 0.0f, 0.0f, 1.0f, 1.0f, 5);
-  EXPECT_EQ(t.c.dev.WXMIN, 1016);  // unchanged
+  EXPECT_EQ(t.c.dev.WXMIN, 1016); // unchanged
   t.c.plot.ROTANG = 90.0f;
   K7WIND(t.c, 0.0f, 0.0f, 0.0f, 0.0f, 0);
   EXPECT_EQ(t.c.dev.WXMAX, 7650);
   EXPECT_EQ(t.c.dev.WYMAX, 10300);
   EXPECT_EQ(t.messages(), "ERROR: ILLEGAL ARG. FOR WINDOW\n");
-  EXPECT_EQ(t.output().substr(start),
-            "IW127,127,10427,2159;\nIW1143,1143,2159,2159;\nIW;\n");
+  EXPECT_EQ(t.output().substr(start), "IW127,127,10427,2159;\nIW1143,1143,2159,2159;\nIW;\n");
 }
 
 TEST(K7INST, BadModeSwitchesTheInsetOff) {
@@ -150,13 +149,13 @@ TEST(K7XSEG, CrossingsAndMisses) {
   EXPECT_TRUE(cross(0, 0, 10, 10, 0, 10, 10, 0, x, y));
   EXPECT_FLOAT_EQ(x, 5.0f);
   EXPECT_FLOAT_EQ(y, 5.0f);
-  EXPECT_TRUE(cross(0, 0, 10, 5, 4, -10, 4, 10, x, y));  // a vertical segment
+  EXPECT_TRUE(cross(0, 0, 10, 5, 4, -10, 4, 10, x, y)); // a vertical segment
   EXPECT_FLOAT_EQ(x, 4.0f);
   EXPECT_FLOAT_EQ(y, 2.0f);
-  EXPECT_FALSE(cross(0, 0, 10, 0, 0, 1, 10, 1, x, y));   // parallel
-  EXPECT_FALSE(cross(0, 0, 1, 1, 5, 0, 5, 10, x, y));    // crossing beyond segment A
-  EXPECT_TRUE(cross(0, 0, 10, 0, 10, 0, 10, 5, x, y));   // touching at an end
+  EXPECT_FALSE(cross(0, 0, 10, 0, 0, 1, 10, 1, x, y)); // parallel
+  EXPECT_FALSE(cross(0, 0, 1, 1, 5, 0, 5, 10, x, y));  // crossing beyond segment A
+  EXPECT_TRUE(cross(0, 0, 10, 0, 10, 0, 10, 5, x, y)); // touching at an end
 }
 
-}  // namespace
-}  // namespace k7
+} // namespace
+} // namespace k7

@@ -19,7 +19,8 @@ struct Plot : test::TestContext {
     skip = output().size();
   }
   std::string run(std::initializer_list<const char*> lines) {
-    for (const char* l : lines) K7STMT(c, l);
+    for (const char* l : lines)
+      K7STMT(c, l);
     std::string all = output();
     std::string fresh = all.substr(skip);
     skip = all.size();
@@ -62,12 +63,12 @@ TEST(DrawStatements, HpglAcceptanceCases) {
 TEST(DrawStatements, SettingsAndTheirFallbacks) {
   Plot t;
   t.run({"LTYPE:4,0"});
-  EXPECT_EQ(t.c.st.LTYPE, 7);  // unchanged
+  EXPECT_EQ(t.c.st.LTYPE, 7); // unchanged
   t.run({"LTYPE:3,0.25"});
   EXPECT_EQ(t.c.st.LTYPE, 3);
   EXPECT_EQ(t.c.st.PATLEN, 0.25f);
   t.run({"FILL:q"});
-  EXPECT_EQ(t.c.st.FILL, 'Q');  // kept although invalid
+  EXPECT_EQ(t.c.st.FILL, 'Q'); // kept although invalid
   t.run({"FILL:o"});
   EXPECT_EQ(t.c.st.FILL, 'N');
   t.run({"SIZE:-1,3"});
@@ -84,9 +85,8 @@ TEST(DrawStatements, SettingsAndTheirFallbacks) {
   EXPECT_EQ(t.c.plot.SCALE, 1.0f);
   t.run({"PEN:STORE"});
   EXPECT_EQ(t.c.st.PENCOL, 0);
-  EXPECT_EQ(t.messages(),
-            "ERROR: Pattern length\nERROR: Invalid FILL type\nERROR: SIZE statement\n"
-            "ERROR: HATCH statement\nERROR: Overall SCALE factor\n");
+  EXPECT_EQ(t.messages(), "ERROR: Pattern length\nERROR: Invalid FILL type\nERROR: SIZE statement\n"
+                          "ERROR: HATCH statement\nERROR: Overall SCALE factor\n");
 }
 
 TEST(DrawStatements, OriginsAccumulate) {
@@ -117,7 +117,7 @@ TEST(DrawStatements, FullPieWhenShareIsAboveOne) {
   const std::string full = a.run({"PIE:1.0,0,1.5"});
   Plot b;
   EXPECT_EQ(b.run({"PIE:1.0,0,1"}), full);
-  EXPECT_GT(full.size(), 6000u);  // a whole circle of 0.01 inch chords
+  EXPECT_GT(full.size(), 6000u); // a whole circle of 0.01 inch chords
 }
 
 TEST(DrawStatements, LineAcrossTheAxesCutToTheYRange) {
@@ -143,11 +143,11 @@ TEST(DrawStatements, WindowForms) {
   EXPECT_EQ(t.c.dev.WXMIN, 2032 + 1016);
   EXPECT_EQ(t.c.st.WBOX.X2, 5.0f);
   EXPECT_EQ(t.c.st.WBOX.MODE, 1.0f);
-  t.run({"WINDOW: 1,1,5,4"});  // a leading blank: the plot area
+  t.run({"WINDOW: 1,1,5,4"}); // a leading blank: the plot area
   EXPECT_EQ(t.c.dev.WXMIN, 2032);
   EXPECT_EQ(t.c.dev.WXMAX, 2032 + 6604);
   t.run({"WINDOW:1,1,5"});
-  EXPECT_EQ(t.c.dev.WXMIN, 2032);  // unchanged
+  EXPECT_EQ(t.c.dev.WXMIN, 2032); // unchanged
   t.run({"WINDOW:off"});
   EXPECT_EQ(t.c.dev.WXMAX, 10300);
   EXPECT_EQ(t.c.st.WBOX.MODE, 0.0f);
@@ -176,10 +176,11 @@ TEST(DrawStatements, KeySampleAndText) {
   t.run({"MOVE:1,1"});
   const std::string line_key = t.run({"KEY:A"});
   // A one-inch solid sample a quarter of a cell up, then the text after it.
-  EXPECT_NE(line_key.find("LT;\nPU3175,2720;\nPD4191,2720;\nPU;\nPU;PA4304,2667;\n"), std::string::npos)
+  EXPECT_NE(line_key.find("LT;\nPU3175,2720;\nPD4191,2720;\nPU;\nPU;PA4304,2667;\n"),
+            std::string::npos)
       << line_key;
   EXPECT_NE(line_key.find("LBA\x03"), std::string::npos);
-  t.c.st.POINT = 'Q';  // no such key type: nothing at all
+  t.c.st.POINT = 'Q'; // no such key type: nothing at all
   EXPECT_EQ(t.run({"KEY:B"}), "");
   t.c.st.X.TYPE = "BAR";
   const std::string bar_key = t.run({"KEY:C"});
@@ -193,10 +194,9 @@ TEST(DrawStatements, LineWidthOption) {
   EXPECT_EQ(t.c.dev.LHALFW, 2);
   t.run({"SET:LINE_WIDTH=abc"});
   EXPECT_EQ(t.c.dev.LHALFW, 2);
-  EXPECT_EQ(t.messages(),
-            "ERROR: K7GF Internal read. Buffer:\nABC\nERROR: SET command\n"
-            "A value is required for:\nLINE_WIDTH=ABC\n");
+  EXPECT_EQ(t.messages(), "ERROR: K7GF Internal read. Buffer:\nABC\nERROR: SET command\n"
+                          "A value is required for:\nLINE_WIDTH=ABC\n");
 }
 
-}  // namespace
-}  // namespace k7
+} // namespace
+} // namespace k7

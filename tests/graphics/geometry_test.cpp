@@ -39,15 +39,16 @@ TEST(K7ARC, QuarterTurnEndsBelowAndRight) {
   EXPECT_EQ(t.c.dev.IXCUR, 400);
   EXPECT_EQ(t.c.dev.IYCUR, 200);
   const auto s = t.segs();
-  ASSERT_EQ(s.size(), 157u);  // chords of 0.01 inch over a quarter of a unit circle
+  ASSERT_EQ(s.size(), 157u); // chords of 0.01 inch over a quarter of a unit circle
   EXPECT_FLOAT_EQ(s.front().x1, 3.0f);
   EXPECT_FLOAT_EQ(s.front().y1, 3.0f);
-  for (const Seg& g : s) EXPECT_LE(g.y2, 3.0f);  // counter-clockwise from the left: downwards
+  for (const Seg& g : s)
+    EXPECT_LE(g.y2, 3.0f); // counter-clockwise from the left: downwards
 }
 
 TEST(K7ARC, LargerRadiusTakesSmallerAngularSteps) {
   XqPage t;
-  K7ARC(t.c, 2.0f, 0.0f, 90.0f);  // step 0.005 radian
+  K7ARC(t.c, 2.0f, 0.0f, 90.0f); // step 0.005 radian
   EXPECT_EQ(t.segs().size(), 314u);
 }
 
@@ -58,7 +59,8 @@ TEST(K7ARC, NegativeSweepRunsClockwise) {
   EXPECT_EQ(t.c.dev.IYCUR, 400);
   const auto s = t.segs();
   EXPECT_EQ(s.size(), 157u);
-  for (const Seg& g : s) EXPECT_GE(g.y2, 3.0f);
+  for (const Seg& g : s)
+    EXPECT_GE(g.y2, 3.0f);
 }
 
 TEST(K7ARC, NonPositiveRadius) {
@@ -83,12 +85,12 @@ TEST(K7CIRC, HpglCircleAndFills) {
   K7INIT(t.c, 1);
   K7PLOT(t.c, 1.0f, 1.0f, 3);
   const size_t start = t.output().size();
-  K7CIRC(t.c, 0.5f, 0.25f, 0.0f, 'H');  // horizontal chords 0.25 inch apart
+  K7CIRC(t.c, 0.5f, 0.25f, 0.0f, 'H'); // horizontal chords 0.25 inch apart
   EXPECT_EQ(t.output().substr(start),
             "PU1143,1143;\nCI508,1;\n"
             "PU1582,1397;\nPD704,1396;\nPU1651,1143;\nPD635,1143;\nPU1582,890;\nPD704,889;\n");
   const size_t solid = t.output().size();
-  K7CIRC(t.c, 0.05f, 0.0f, 0.0f, 'S');  // vertical chords 0.01 inch apart
+  K7CIRC(t.c, 0.05f, 0.0f, 0.0f, 'S'); // vertical chords 0.01 inch apart
   const std::string out = t.output().substr(solid);
   EXPECT_EQ(out.rfind("PU1143,1143;\nCI50.8,1;\n", 0), 0u);
   std::istringstream lines(out.substr(out.find("CI50.8,1;\n") + 10));
@@ -98,7 +100,7 @@ TEST(K7CIRC, HpglCircleAndFills) {
     ++chords;
     EXPECT_EQ(up.substr(2, up.find(',') - 2), down.substr(2, down.find(',') - 2)) << up;
   }
-  EXPECT_EQ(chords, 10);  // single-precision steps reach just short of the far edge
+  EXPECT_EQ(chords, 10); // single-precision steps reach just short of the far edge
   K7CIRC(t.c, 0.5f, 0.25f, 0.0f, 'R');
   K7CIRC(t.c, -1.0f, 0.25f, 0.0f, 'N');
   EXPECT_EQ(t.messages(), "CIRCLE FILL TYPE NOT SUPPORTED\nError: non-positive radius.\n");
@@ -109,11 +111,11 @@ TEST(K7CIRP, RingOfDotsFromTheLeftmostPoint) {
   K7DEV(t.c, "DOT");
   K7INIT(t.c, 1);
   K7PLOT(t.c, 3.0f, 3.0f, 3);
-  K7CIRP(t.c, 0.5f);  // 0.2 degree steps: 1800 dots
+  K7CIRP(t.c, 0.5f); // 0.2 degree steps: 1800 dots
   const std::string out = t.output();
   EXPECT_EQ(out.rfind("  250   300\n", 0), 0u);
   EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 1800);
-  EXPECT_EQ(t.c.dev.IXCUR, 300);  // the pen stays at the centre
+  EXPECT_EQ(t.c.dev.IXCUR, 300); // the pen stays at the centre
   K7CIRP(t.c, 0.0f);
   EXPECT_EQ(t.messages(), "Non-positive radius.\n");
 }
@@ -121,7 +123,7 @@ TEST(K7CIRP, RingOfDotsFromTheLeftmostPoint) {
 TEST(K7RECT, NegativeWidthIsTheSameRectangleFurtherLeft) {
   XqPage a;
   K7RECT(a.c, 0.1f, 45.0f, 'N', -2.0f, 1.0f, 3);
-  EXPECT_EQ(a.c.dev.IXCUR, 300);  // back where it started
+  EXPECT_EQ(a.c.dev.IXCUR, 300); // back where it started
   EXPECT_EQ(a.c.dev.IYCUR, 300);
   float lo = 99.0f, hi = -99.0f, bottom = 99.0f, top = -99.0f;
   for (const Seg& s : a.segs()) {
@@ -143,8 +145,8 @@ TEST(K7RECT, CrossHatchAtZeroIsHorizontalAndVertical) {
   const size_t start = t.output().size();
   K7RECT(t.c, 0.25f, 0.0f, 'C', 1.0f, 0.5f, 3);
   EXPECT_EQ(t.output().substr(start),
-            "PU127,127;\nPD1143,127;\nPD1143,635;\nPD127,635;\nPD127,127;\n"  // outline
-            "PU127,381;\nPD1143,381;\nPU127,635;\nPD1143,635;\n"               // horizontal
+            "PU127,127;\nPD1143,127;\nPD1143,635;\nPD127,635;\nPD127,127;\n" // outline
+            "PU127,381;\nPD1143,381;\nPU127,635;\nPD1143,635;\n"             // horizontal
             "PU381,127;\nPD381,635;\nPU635,127;\nPD635,635;\nPU889,127;\nPD889,635;\n");
 }
 
@@ -155,11 +157,10 @@ TEST(K7RFIL, PenPlotterFillsWithLinesSpacedInInches) {
   const size_t start = t.output().size();
   K7RFIL(t.c, 1.0f, 0.5f, 0.25f, 0.0f);
   K7RFIL(t.c, 0.5f, 1.0f, 0.25f, 90.0f);
-  K7RFIL(t.c, 0.5f, 1.0f, 0.25f, 45.0f);  // other angles draw nothing
-  EXPECT_EQ(t.output().substr(start),
-            "PU127,381;\nPD1143,381;\n"
-            "PU127,635;\nPD1143,635;\n"
-            "PU381,127;\nPD381,1143;\n");
+  K7RFIL(t.c, 0.5f, 1.0f, 0.25f, 45.0f); // other angles draw nothing
+  EXPECT_EQ(t.output().substr(start), "PU127,381;\nPD1143,381;\n"
+                                      "PU127,635;\nPD1143,635;\n"
+                                      "PU381,127;\nPD381,1143;\n");
 }
 
 TEST(K7RECT, AngledHatchStaysInsideTheRectangle) {
@@ -187,13 +188,14 @@ TEST(K7RFLS, SolidFillLinesTouchAtTheLineWidth) {
   K7RECT(t.c, 0.1f, 0.0f, 'S', 0.1f, 0.1f, 3);
   std::vector<float> ys;
   const auto segs = t.segs();
-  for (size_t i = 4; i < segs.size(); ++i) ys.push_back(segs[i].y1);
+  for (size_t i = 4; i < segs.size(); ++i)
+    ys.push_back(segs[i].y1);
   EXPECT_EQ(ys, (std::vector<float>{3.03f, 3.06f, 3.09f}));
 }
 
 TEST(K7RFLS, StepBelowOneUnitStillAdvances) {
   XqPage t;
-  K7RFLS(t.c, 1.0f, 1.0f, 0.001f, 0.0f);  // 0.1 unit a line: one unit instead
+  K7RFLS(t.c, 1.0f, 1.0f, 0.001f, 0.0f); // 0.1 unit a line: one unit instead
   EXPECT_EQ(t.segs().size(), 100u);
   EXPECT_EQ(t.c.dev.IXCUR, 300);
 }
@@ -207,8 +209,9 @@ TEST(K7PIE, HatchAngleIsInDegrees) {
   const auto segs = h.segs();
   ASSERT_GT(segs.size(), outline + 5);
   for (size_t i = outline; i < segs.size(); ++i)
-    EXPECT_NEAR(segs[i].y1, segs[i].y2, 0.011f) << i;  // horizontal hatch lines
-  for (size_t i = outline; i < segs.size(); ++i) EXPECT_GE(std::min(segs[i].y1, segs[i].y2), 2.99f);
+    EXPECT_NEAR(segs[i].y1, segs[i].y2, 0.011f) << i; // horizontal hatch lines
+  for (size_t i = outline; i < segs.size(); ++i)
+    EXPECT_GE(std::min(segs[i].y1, segs[i].y2), 2.99f);
 }
 
 TEST(K7PIEC, SlicesFollowTheirShares) {
@@ -222,9 +225,9 @@ TEST(K7PIEC, SlicesFollowTheirShares) {
   for (const Seg& s : t.segs())
     if (s.x2 == 5.0f && s.y2 == 5.0f) ends.emplace_back(s.x1, s.y1);
   ASSERT_EQ(ends.size(), 3u);
-  EXPECT_EQ(ends[0], std::make_pair(5.0f, 6.0f));  // 90 degrees
-  EXPECT_EQ(ends[1], std::make_pair(4.0f, 5.0f));  // 180
-  EXPECT_EQ(ends[2], std::make_pair(6.0f, 5.0f));  // 360
+  EXPECT_EQ(ends[0], std::make_pair(5.0f, 6.0f)); // 90 degrees
+  EXPECT_EQ(ends[1], std::make_pair(4.0f, 5.0f)); // 180
+  EXPECT_EQ(ends[2], std::make_pair(6.0f, 5.0f)); // 360
 }
 
 TEST(K7PIEC, NothingToDivideIsReported) {
@@ -243,7 +246,7 @@ TEST(K7AROW, StraightUpWithBarbsDown) {
   ASSERT_EQ(s.size(), 3u);
   EXPECT_EQ(s[0].x2, 3.0f);
   EXPECT_EQ(s[0].y2, 4.0f);
-  EXPECT_EQ(s[1].x2, 2.86f);  // 0.2 inch at 225 degrees, truncated to units
+  EXPECT_EQ(s[1].x2, 2.86f); // 0.2 inch at 225 degrees, truncated to units
   EXPECT_EQ(s[1].y2, 3.86f);
   EXPECT_EQ(s[2].x2, 3.14f);
   EXPECT_EQ(s[2].y2, 3.86f);
@@ -264,5 +267,5 @@ TEST(Figures, HugeFiguresAreRefusedQuickly) {
   EXPECT_EQ(t.messages(), msg + msg + msg);
 }
 
-}  // namespace
-}  // namespace k7
+} // namespace
+} // namespace k7

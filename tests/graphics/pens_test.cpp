@@ -21,7 +21,8 @@ Dots parse_dots(const std::string& out) {
   Dots d;
   std::istringstream in(out);
   int x = 0, y = 0;
-  while (in >> x >> y) d.emplace_back(x, y);
+  while (in >> x >> y)
+    d.emplace_back(x, y);
   return d;
 }
 
@@ -40,13 +41,15 @@ std::vector<int> dash_xs(int32_t lt, float patlen = 0.4851f) {
   K7LTYP(t.c, lt, patlen);
   K7GL(t.c, 0, 100, 99, 100);
   std::vector<int> xs;
-  for (auto [x, y] : t.dots()) xs.push_back(x);
+  for (auto [x, y] : t.dots())
+    xs.push_back(x);
   return xs;
 }
 
 std::vector<int> range(int from, int to) {
   std::vector<int> v;
-  for (int i = from; i <= to; ++i) v.push_back(i);
+  for (int i = from; i <= to; ++i)
+    v.push_back(i);
   return v;
 }
 
@@ -55,30 +58,37 @@ TEST(SoftwareLine, DashPatternsOfEachLineType) {
   // have cells of 4 dots.
   EXPECT_EQ(dash_xs(1), (std::vector<int>{0, 48, 96}));
   std::vector<int> t2 = range(0, 23);
-  for (int x : range(48, 71)) t2.push_back(x);
+  for (int x : range(48, 71))
+    t2.push_back(x);
   t2.push_back(96), t2.push_back(97), t2.push_back(98), t2.push_back(99);
   EXPECT_EQ(dash_xs(2), t2);
   std::vector<int> t3 = range(0, 35);
-  for (int x : range(48, 83)) t3.push_back(x);
-  for (int x : range(96, 99)) t3.push_back(x);
+  for (int x : range(48, 83))
+    t3.push_back(x);
+  for (int x : range(96, 99))
+    t3.push_back(x);
   EXPECT_EQ(dash_xs(3), t3);
   // Type 4, row 1 1 1 1 1 0 0 1 0 0 of 4-dot cells: 0..19, 28..31, then again from 40.
   std::vector<int> t4 = range(0, 19);
-  for (int x : range(28, 31)) t4.push_back(x);
-  for (int x : range(40, 59)) t4.push_back(x);
-  for (int x : range(68, 71)) t4.push_back(x);
-  for (int x : range(80, 99)) t4.push_back(x);
+  for (int x : range(28, 31))
+    t4.push_back(x);
+  for (int x : range(40, 59))
+    t4.push_back(x);
+  for (int x : range(68, 71))
+    t4.push_back(x);
+  for (int x : range(80, 99))
+    t4.push_back(x);
   EXPECT_EQ(dash_xs(4), t4);
   EXPECT_EQ(dash_xs(7), range(0, 99));
 }
 
 TEST(SoftwareLine, ShortPeriodsUseTheCoarseRows) {
   // A period under 10 dots: 5 cells of 1 dot from row 11, 1 1 0 1 0.
-  EXPECT_EQ(dash_xs(4, 0.05f), (std::vector<int>{0, 1, 3, 5, 6, 8, 10, 11, 13, 15, 16, 18, 20,
-                                                 21, 23, 25, 26, 28, 30, 31, 33, 35, 36, 38, 40,
-                                                 41, 43, 45, 46, 48, 50, 51, 53, 55, 56, 58, 60,
-                                                 61, 63, 65, 66, 68, 70, 71, 73, 75, 76, 78, 80,
-                                                 81, 83, 85, 86, 88, 90, 91, 93, 95, 96, 98}));
+  EXPECT_EQ(dash_xs(4, 0.05f),
+            (std::vector<int>{0,  1,  3,  5,  6,  8,  10, 11, 13, 15, 16, 18, 20, 21, 23,
+                              25, 26, 28, 30, 31, 33, 35, 36, 38, 40, 41, 43, 45, 46, 48,
+                              50, 51, 53, 55, 56, 58, 60, 61, 63, 65, 66, 68, 70, 71, 73,
+                              75, 76, 78, 80, 81, 83, 85, 86, 88, 90, 91, 93, 95, 96, 98}));
 }
 
 TEST(SoftwareLine, ZeroLengthSegmentDrawsOneDot) {
@@ -92,19 +102,20 @@ TEST(SoftwareLine, ZeroLengthSegmentDrawsOneDot) {
 
 TEST(SoftwareLine, WidthThickensAcrossTheLine) {
   DotPage t;
-  float w = 0.05f;  // 5 dots: half-width 2
+  float w = 0.05f; // 5 dots: half-width 2
   K7LWID(t.c, w);
   EXPECT_EQ(t.c.dev.LHALFW, 2);
-  K7GL(t.c, 10, 100, 12, 100);  // solid horizontal: five rows of spans
+  K7GL(t.c, 10, 100, 12, 100); // solid horizontal: five rows of spans
   Dots expected;
   for (int y = 98; y <= 102; ++y)
-    for (int x = 8; x <= 14; ++x) expected.emplace_back(x, y);  // the ends grow too
+    for (int x = 8; x <= 14; ++x)
+      expected.emplace_back(x, y); // the ends grow too
   EXPECT_EQ(t.dots(), expected);
   DotPage v;
-  float one = 0.03f;  // 3 dots: half-width 1
+  float one = 0.03f; // 3 dots: half-width 1
   K7LWID(v.c, one);
   K7LTYP(v.c, 2, 0.4851f);
-  K7GL(v.c, 100, 10, 100, 11);  // dashed vertical: widened along x
+  K7GL(v.c, 100, 10, 100, 11); // dashed vertical: widened along x
   EXPECT_EQ(v.dots(), (Dots{{99, 10}, {100, 10}, {101, 10}, {99, 11}, {100, 11}, {101, 11}}));
 }
 
@@ -113,7 +124,7 @@ TEST(K7LWID, NarrowWidthIsOneDot) {
   float w = 0.02f;
   K7LWID(t.c, w);
   EXPECT_EQ(t.c.dev.LHALFW, 0);
-  EXPECT_FLOAT_EQ(w, 1.0f);  // the working values are left in the argument
+  EXPECT_FLOAT_EQ(w, 1.0f); // the working values are left in the argument
 }
 
 TEST(K7LTYP, PatternLengthAndTypeChecks) {
@@ -130,8 +141,8 @@ TEST(K7COLR, NamesComparedOnTenCharacters) {
   struct Case {
     const char* name;
     int32_t col;
-  } cases[] = {{"XOR", -1},       {"BLACK", 15},       {"LIGHTMAGENTA", 13}, {"LIGHTMAGEN", 13},
-               {"RE", -99},       {"red", -99},        {"", -99},            {"BACKGROUND", 0}};
+  } cases[] = {{"XOR", -1},  {"BLACK", 15}, {"LIGHTMAGENTA", 13}, {"LIGHTMAGEN", 13}, {"RE", -99},
+               {"red", -99}, {"", -99},     {"BACKGROUND", 0}};
   for (const Case& k : cases) {
     int32_t col = 0;
     K7COLR(k.name, col);
@@ -159,9 +170,8 @@ TEST(K7SETP, PostScriptGrayLevels) {
     K7SETC(t.c, 2, v);
     K7SETP(t.c, 2);
   }
-  EXPECT_EQ(t.output(),
-            "0.0 setgray\n1.0 setgray\n0.5 setgray\n0.25 setgray\n0.29 setgray\n"
-            "0.53 setgray\n0.59 setgray\n0.05 setgray\n");
+  EXPECT_EQ(t.output(), "0.0 setgray\n1.0 setgray\n0.5 setgray\n0.25 setgray\n0.29 setgray\n"
+                        "0.53 setgray\n0.59 setgray\n0.05 setgray\n");
   EXPECT_EQ(t.messages(), "Invalid postscript gray scale.\n");
 }
 
@@ -169,12 +179,12 @@ TEST(K7LWID, PostScriptLineWidth) {
   test::TestContext t;
   K7DEV(t.c, "POST");
   K7SGRA(t.c, 13);
-  float w = 0.1f;  // 72 units: half-width 35, width 71
+  float w = 0.1f; // 72 units: half-width 35, width 71
   K7LWID(t.c, w);
-  float huge = 10.0f;  // 7199 units: more than three digits, nothing written
+  float huge = 10.0f; // 7199 units: more than three digits, nothing written
   K7LWID(t.c, huge);
   EXPECT_EQ(t.output(), "71 setlinewidth\n");
 }
 
-}  // namespace
-}  // namespace k7
+} // namespace
+} // namespace k7

@@ -32,7 +32,7 @@ TEST(K7PLOT, MoveThenDrawFromTheOrigin) {
   K7PLOT(t.c, 2.0f, 1.5f, -3);
   K7PLOT(t.c, 1.0f, 1.0f, 3);
   K7PLOT(t.c, 2.0f, 1.0f, 2);
-  EXPECT_EQ(t.drawn(), "PU3175,2667;\nPD4191,2667;\n");  // (3048,2540)-(4064,2540)
+  EXPECT_EQ(t.drawn(), "PU3175,2667;\nPD4191,2667;\n"); // (3048,2540)-(4064,2540)
   EXPECT_EQ(t.c.dev.IXCUR, 4064);
   EXPECT_EQ(t.c.dev.IYCUR, 2540);
   EXPECT_EQ(t.c.dev.IXLAST, 4064);
@@ -53,7 +53,7 @@ TEST(K7PLOT, TruncatesTowardZero) {
   K7PLOT(t.c, 0.9999f, -0.5f, 3);
   EXPECT_EQ(t.c.dev.IXCUR, 0);
   EXPECT_EQ(t.c.dev.IYCUR, 0);
-  K7PLOT(t.c, 1.0e30f, -1.0e30f, 3);  // far off the page: saturates, no overflow
+  K7PLOT(t.c, 1.0e30f, -1.0e30f, 3); // far off the page: saturates, no overflow
   EXPECT_EQ(t.c.dev.IXCUR, INT32_MAX);
   EXPECT_EQ(t.c.dev.IYCUR, INT32_MIN);
 }
@@ -61,7 +61,7 @@ TEST(K7PLOT, TruncatesTowardZero) {
 TEST(K7PLOT, DataUnits) {
   Page t;
   K7OFFS(t.c, 10.0f, 5.0f, -1.0f, 0.5f);
-  K7PLOT(t.c, 20.0f, 0.0f, 13);  // (2, 2) inches
+  K7PLOT(t.c, 20.0f, 0.0f, 13); // (2, 2) inches
   EXPECT_EQ(t.c.dev.IXCUR, 2032);
   EXPECT_EQ(t.c.dev.IYCUR, 2032);
 }
@@ -90,7 +90,7 @@ TEST(K7PLRP, FromTheOriginStartsAtAngleAndRadiusZero) {
   K7PLRP(t.c, 0.0f, 1.0f, 3);
   EXPECT_EQ(t.c.dev.IXCUR, 1016);
   EXPECT_EQ(t.c.dev.IYCUR, 0);
-  K7PLRP(t.c, 3.14159265f / 2.0f, 0.0f, 3);  // a quarter turn about the origin
+  K7PLRP(t.c, 3.14159265f / 2.0f, 0.0f, 3); // a quarter turn about the origin
   EXPECT_EQ(t.c.dev.IXCUR, 0);
   EXPECT_EQ(t.c.dev.IYCUR, 1016);
 }
@@ -150,7 +150,7 @@ TEST(K7OFFS, OffsetStatementChoosesDataUnitsOrInches) {
   EXPECT_EQ(t.c.st.ICOORD, 10);
   EXPECT_EQ(t.c.plot.XMIN, 3.0f);
   EXPECT_EQ(t.c.plot.YSCALE, 4.0f);
-  t.c.st.STYLE = 5;  // polar: the Y pair serves both axes
+  t.c.st.STYLE = 5; // polar: the Y pair serves both axes
   K7STMT(t.c, "OFFSET:");
   EXPECT_EQ(t.c.plot.XMIN, -1.0f);
   EXPECT_EQ(t.c.plot.XSCALE, 4.0f);
@@ -160,5 +160,5 @@ TEST(K7OFFS, OffsetStatementChoosesDataUnitsOrInches) {
   EXPECT_EQ(t.c.plot.XSCALE, 1.0f);
 }
 
-}  // namespace
-}  // namespace k7
+} // namespace
+} // namespace k7

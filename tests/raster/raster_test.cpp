@@ -18,7 +18,7 @@
 namespace k7 {
 namespace {
 
-using Dots = std::set<std::pair<int, int>>;  // (row, dot within the row)
+using Dots = std::set<std::pair<int, int>>; // (row, dot within the row)
 
 void start_page(Context& c, std::string_view device) {
   K7LIBD(c, " ");
@@ -47,7 +47,8 @@ Dots decode_pcl(const std::string& s, int res) {
     p += row.size();
     for (size_t i = 0; i < len; ++i)
       for (int b = 0; b < 8; ++b)
-        if (static_cast<unsigned char>(s[p + i]) & (0x80 >> b)) dots.insert({r, static_cast<int>(i) * 8 + b});
+        if (static_cast<unsigned char>(s[p + i]) & (0x80 >> b))
+          dots.insert({r, static_cast<int>(i) * 8 + b});
     p += len;
     ++r;
   }
@@ -61,13 +62,16 @@ Dots decode_epson(const std::string& s) {
   Dots dots;
   EXPECT_EQ(s.size(), 43566u);
   if (s.size() != 43566u) return dots;
-  EXPECT_EQ(s.substr(0, 3), std::string("\x1b" "A\x08", 3));
+  EXPECT_EQ(s.substr(0, 3), std::string("\x1b"
+                                        "A\x08",
+                                        3));
   for (int b = 0; b < 90; ++b) {
     const size_t p = 3 + static_cast<size_t>(b) * 484;
     EXPECT_EQ(s.substr(p, 4), std::string("\x1bK\xe0\x01", 4));
     for (int col = 0; col < 480; ++col)
       for (int bit = 0; bit < 8; ++bit)
-        if (static_cast<unsigned char>(s[p + 4 + col]) & (0x80 >> bit)) dots.insert({b * 8 + bit, col});
+        if (static_cast<unsigned char>(s[p + 4 + col]) & (0x80 >> bit))
+          dots.insert({b * 8 + bit, col});
   }
   EXPECT_EQ(s.substr(s.size() - 3), std::string("\x0c\x1b@", 3));
   return dots;
@@ -79,7 +83,7 @@ TEST(RasterPage, EmptyPagesAreExact) {
     const char* device;
     size_t size;
     std::string head;
-    std::string row;  // the first row, as sent
+    std::string row; // the first row, as sent
   };
   const Case cases[] = {
       {"PCL75", 61678, esc + "*t75R" + esc + "*rA", esc + "*b76W" + std::string(76, '\0')},
@@ -94,13 +98,15 @@ TEST(RasterPage, EmptyPagesAreExact) {
     const std::string out = end_page(t);
     ASSERT_EQ(out.size(), k.size);
     // Every row is the same: header and zero bytes, repeated to the trailer.
-    const std::string tail = k.row.substr(0, 2) == esc + "K" ? std::string("\x0c\x1b@", 3) : esc + "*rB";
+    const std::string tail =
+        k.row.substr(0, 2) == esc + "K" ? std::string("\x0c\x1b@", 3) : esc + "*rB";
     EXPECT_EQ(out.substr(0, k.head.size()), k.head);
     EXPECT_EQ(out.substr(out.size() - tail.size()), tail);
     const size_t rows = (k.size - k.head.size() - tail.size()) / k.row.size();
     EXPECT_EQ(k.head.size() + rows * k.row.size() + tail.size(), k.size);
     for (size_t i = 0; i < rows; ++i)
-      ASSERT_EQ(out.compare(k.head.size() + i * k.row.size(), k.row.size(), k.row), 0) << "row " << i;
+      ASSERT_EQ(out.compare(k.head.size() + i * k.row.size(), k.row.size(), k.row), 0)
+          << "row " << i;
     EXPECT_EQ(t.messages(), "");
   }
 }
@@ -135,22 +141,21 @@ TEST(RasterPage, Pcl300RegionBoundaryAndPageEdge) {
   start_page(t.c, "PCL");
   t.c.dev.IDEBUG = 2;
   const PCLSTATE& s = t.c.raster.pcl;
-  K7PCLD(t.c, 187, 5, 1);  // row 188 of region 1, in memory
+  K7PCLD(t.c, 187, 5, 1); // row 188 of region 1, in memory
   EXPECT_EQ(s.NPTQ, 0);
   EXPECT_EQ(t.c.raster.regions[187 * 152], 1u << 10);
-  K7PCLD(t.c, 188, 6, 1);  // row 1 of region 2: queued
+  K7PCLD(t.c, 188, 6, 1); // row 1 of region 2: queued
   EXPECT_EQ(s.NPTQ, 1);
   EXPECT_EQ(s.IREGF[1], 1);
   EXPECT_EQ(t.c.raster.queue.IPTROW[0], 189);
-  K7PCLD(t.c, 3007, 2431, 1);  // the last dot of the page
+  K7PCLD(t.c, 3007, 2431, 1); // the last dot of the page
   EXPECT_EQ(s.NPTQ, 2);
   K7PCLD(t.c, 3008, 0, 1);
   K7PCLD(t.c, 0, 2432, 1);
   K7PCLD(t.c, -1, 0, 1);
   EXPECT_EQ(s.NPTQ, 2);
-  EXPECT_EQ(t.messages(),
-            "WRITE POINT INTO CURRENT BUFFER\nSTORING POINT\nSTORING POINT\n"
-            "IX value off page\nIY value off page\nIX value off page\n");
+  EXPECT_EQ(t.messages(), "WRITE POINT INTO CURRENT BUFFER\nSTORING POINT\nSTORING POINT\n"
+                          "IX value off page\nIY value off page\nIX value off page\n");
   t.c.dev.IDEBUG = 0;
   EXPECT_EQ(decode_pcl(end_page(t), 300), (Dots{{187, 5}, {188, 6}, {3007, 2431}}));
 }
@@ -159,10 +164,10 @@ TEST(RasterPage, The128thQueuedDotFlushesIntoItsRegion) {
   test::TestContext t;
   start_page(t.c, "PCL150");
   const PCLSTATE& s = t.c.raster.pcl;
-  K7PCLD(t.c, 10, 10, 1);  // region 1, in memory
+  K7PCLD(t.c, 10, 10, 1); // region 1, in memory
   Dots want{{10, 10}};
   for (int i = 0; i < 127; ++i) {
-    K7PCLD(t.c, 752 + i, i, 1);  // region 3
+    K7PCLD(t.c, 752 + i, i, 1); // region 3
     want.insert({752 + i, i});
   }
   EXPECT_EQ(s.NPTQ, 127);
@@ -173,7 +178,8 @@ TEST(RasterPage, The128thQueuedDotFlushesIntoItsRegion) {
   EXPECT_EQ(t.messages(), "Point buffer filled.\n");
   EXPECT_EQ(s.NPTQ, 0);
   EXPECT_EQ(s.ICURR, 3);
-  for (int k = 0; k < 16; ++k) EXPECT_EQ(s.IREGF[k], 0) << k;
+  for (int k = 0; k < 16; ++k)
+    EXPECT_EQ(s.IREGF[k], 0) << k;
   // Region 3 holds all 128 dots; region 1 keeps its own.
   const auto& region3 = t.c.raster.regions.data() + 2 * kRegionWords;
   EXPECT_EQ(region3[(752 - 752) * 76], 0x8000u);
@@ -200,7 +206,7 @@ TEST(RasterPage, LaterDotWinsAcrossQueueAndFlush) {
 TEST(RasterDot, GrayLevelsOnTheGrayScalePrinters) {
   EXPECT_EQ(gray_dot_value(100, 0, 0), 0);
   EXPECT_EQ(gray_dot_value(0, 1, 1), 1);
-  EXPECT_EQ(gray_dot_value(-1, 1, 1), 1);  // XOR sets
+  EXPECT_EQ(gray_dot_value(-1, 1, 1), 1); // XOR sets
   EXPECT_EQ(gray_dot_value(49, 3, 5), 1);
   EXPECT_EQ(gray_dot_value(50, 2, 4), 1);
   EXPECT_EQ(gray_dot_value(99, 2, 3), 0);
@@ -212,7 +218,8 @@ TEST(RasterDot, GrayLevelsOnTheGrayScalePrinters) {
   auto line = [&](int32_t gray) {
     t.c.dev.ICOLOR = gray;
     for (int32_t x = 10; x <= 11; ++x)
-      for (int32_t y = 0; y < 6; ++y) K7DOT(t.c, x, y);
+      for (int32_t y = 0; y < 6; ++y)
+        K7DOT(t.c, x, y);
   };
   line(0);
   line(50);
@@ -234,8 +241,17 @@ TEST(RasterDot, WindowEdgesDrawAndInsetEdgesDoNot) {
   t.c.dev.IXMAX = 16;
   t.c.dev.IYMIN = 34;
   t.c.dev.IYMAX = 36;
-  for (auto [x, y] : {std::pair{10, 30}, {20, 40}, {9, 35}, {21, 35}, {15, 29}, {15, 41},
-                      {14, 35}, {16, 36}, {13, 35}, {15, 37}, {1000000000, 35}})
+  for (auto [x, y] : {std::pair{10, 30},
+                      {20, 40},
+                      {9, 35},
+                      {21, 35},
+                      {15, 29},
+                      {15, 41},
+                      {14, 35},
+                      {16, 36},
+                      {13, 35},
+                      {15, 37},
+                      {1000000000, 35}})
     K7DOT(t.c, x, y);
   EXPECT_EQ(decode_pcl(end_page(t), 75), (Dots{{10, 30}, {20, 40}, {13, 35}, {15, 37}}));
 }
@@ -247,7 +263,7 @@ TEST(RasterDot, TurnedPageUsesTheOtherAxisForRows) {
   t.c.dev.ICOLOR = 1;
   t.c.dev.WXMAX = 479;
   t.c.dev.WYMAX = 719;
-  K7DOT(t.c, 470, 5);  // RX = 5, RY = 479 - 470
+  K7DOT(t.c, 470, 5); // RX = 5, RY = 479 - 470
   t.c.plot.ROTANG = 0.0f;
   EXPECT_EQ(decode_epson(end_page(t)), (Dots{{5, 9}}));
 }
@@ -257,14 +273,16 @@ TEST(RasterDot, SpanRowsAndWidth) {
   start_page(t.c, "PCL75");
   t.c.dev.ICOLOR = 1;
   t.c.dev.LHALFW = 2;
-  K7SPAN(t.c, 5, 4, 100);  // nothing
+  K7SPAN(t.c, 5, 4, 100); // nothing
   K7SPAN(t.c, 50, 51, 100);
   Dots want;
-  for (int y = 98; y <= 102; ++y) want.insert({50, y}), want.insert({51, y});
+  for (int y = 98; y <= 102; ++y)
+    want.insert({50, y}), want.insert({51, y});
   // A half-width far beyond the page is bounded by the window.
   t.c.dev.LHALFW = 1000000000;
   K7SPAN(t.c, 700, 700, 0);
-  for (int y = 0; y < 608; ++y) want.insert({700, y});
+  for (int y = 0; y < 608; ++y)
+    want.insert({700, y});
   EXPECT_EQ(decode_pcl(end_page(t), 75), want);
 }
 
@@ -272,9 +290,9 @@ TEST(RasterDot, StrayDotsNeverLeaveTheStores) {
   test::TestContext t;
   t.c.dev.IPGX = 3008;
   t.c.dev.IPGY = 2432;
-  K7PCLD(t.c, 5, 5, 1);  // no page yet
+  K7PCLD(t.c, 5, 5, 1); // no page yet
   EXPECT_EQ(t.messages(), "ERROR: K7PCL unknown resolution\n");
-  K7EPSD(t.c, 5, 5, 1);  // no page yet: dropped
+  K7EPSD(t.c, 5, 5, 1); // no page yet: dropped
   test::TestContext e;
   start_page(e.c, "EPSON");
   for (auto [x, y] : {std::pair{720, 0}, {-1, 0}, {0, 480}, {0, -1}, {1000000000, 1000000000}})
@@ -298,5 +316,5 @@ TEST(RasterPage, LastRegionOfACoarserEarlierPageIsIgnored) {
   EXPECT_EQ(t.output().size(), first.size() + 239151u);
 }
 
-}  // namespace
-}  // namespace k7
+} // namespace
+} // namespace k7

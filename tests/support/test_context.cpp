@@ -12,8 +12,10 @@ namespace k7::test {
 TestContext::TestContext(const std::string& input) : c(os), input_(input) {
   out_ = open_memstream(&outbuf_, &outlen_);
   err_ = open_memstream(&errbuf_, &errlen_);
-  if (input_.empty()) in_ = std::fopen("/dev/null", "r");
-  else in_ = fmemopen(input_.data(), input_.size(), "r");
+  if (input_.empty())
+    in_ = std::fopen("/dev/null", "r");
+  else
+    in_ = fmemopen(input_.data(), input_.size(), "r");
   c.io.set_standard(in_, out_, err_);
 }
 
@@ -60,6 +62,8 @@ std::string TempDir::read(const std::string& name) const {
   return ss.str();
 }
 
-bool TempDir::exists(const std::string& name) const { return std::filesystem::exists(file(name)); }
+bool TempDir::exists(const std::string& name) const {
+  return std::filesystem::exists(file(name));
+}
 
-}  // namespace k7::test
+} // namespace k7::test

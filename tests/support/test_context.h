@@ -56,8 +56,8 @@ public:
   TestContext(const TestContext&) = delete;
   TestContext& operator=(const TestContext&) = delete;
 
-  std::string output();    // everything written to standard output so far
-  std::string messages();  // everything written to the console error stream so far
+  std::string output();   // everything written to standard output so far
+  std::string messages(); // everything written to the console error stream so far
 
   FakePlatform os;
   Context c;
@@ -88,4 +88,4 @@ private:
   std::string path_;
 };
 
-}  // namespace k7::test
+} // namespace k7::test

@@ -27,4 +27,4 @@ inline std::vector<Seg> parse_xq(const std::string& out) {
   return segs;
 }
 
-}  // namespace k7::test
+} // namespace k7::test

@@ -10,15 +10,15 @@
 #include "devices/device_table.h"
 #include "graphics/primitives.h"
 #include "raster/raster.h"
-#include "text/bitmap_font.h"
 #include "test_context.h"
+#include "text/bitmap_font.h"
 
 namespace k7 {
 namespace {
 
-using Dots = std::set<std::pair<int, int>>;  // (x, y) offsets from the pen, plotter units
+using Dots = std::set<std::pair<int, int>>; // (x, y) offsets from the pen, plotter units
 
-constexpr int32_t kX = 300, kY = 300;  // the pen, well inside the PCL 75 page
+constexpr int32_t kX = 300, kY = 300; // the pen, well inside the PCL 75 page
 
 // Draws one character or symbol at the pen on a fresh PCL 75 page and returns
 // the dots set, relative to the pen.
@@ -43,19 +43,22 @@ struct Page {
     const auto& buf = t.c.raster.RASTBUF;
     for (int rx = 0; rx < 752; ++rx)
       for (int ry = 0; ry < 608; ++ry)
-        if (buf[static_cast<size_t>(rx) * 38 + ry / 16] & (0x8000 >> (ry % 16))) d.insert({rx - kX, ry - kY});
+        if (buf[static_cast<size_t>(rx) * 38 + ry / 16] & (0x8000 >> (ry % 16)))
+          d.insert({rx - kX, ry - kY});
     return d;
   }
 };
 
 std::pair<int, int> lo(const Dots& d) {
   int x = 1 << 30, y = 1 << 30;
-  for (auto [a, b] : d) x = std::min(x, a), y = std::min(y, b);
+  for (auto [a, b] : d)
+    x = std::min(x, a), y = std::min(y, b);
   return {x, y};
 }
 std::pair<int, int> hi(const Dots& d) {
   int x = -(1 << 30), y = -(1 << 30);
-  for (auto [a, b] : d) x = std::max(x, a), y = std::max(y, b);
+  for (auto [a, b] : d)
+    x = std::max(x, a), y = std::max(y, b);
   return {x, y};
 }
 
@@ -64,9 +67,9 @@ TEST(BitmapFont, BuiltInLettersSitOnTheBaseLine) {
   EXPECT_EQ(lo(a), (std::pair{0, 0}));
   EXPECT_EQ(hi(a), (std::pair{5, 6}));
   const Dots g = Page().draw("g");
-  EXPECT_EQ(lo(g).second, -1);  // one dot below the base line
+  EXPECT_EQ(lo(g).second, -1); // one dot below the base line
   EXPECT_TRUE(Page().draw(" ").empty());
-  EXPECT_TRUE(Page().draw("\xc4").empty());  // above 127: not drawn
+  EXPECT_TRUE(Page().draw("\xc4").empty()); // above 127: not drawn
 }
 
 TEST(BitmapFont, QuarterTurnsOfTheSameGlyph) {
@@ -76,14 +79,24 @@ TEST(BitmapFont, QuarterTurnsOfTheSameGlyph) {
     std::pair<int, int> (*turn)(int, int);
   };
   const Case cases[] = {
-      {90.0f, [](int x, int y) { return std::pair{-y, x - 1}; }},
-      {180.0f, [](int x, int y) { return std::pair{-x, -y}; }},
-      {270.0f, [](int x, int y) { return std::pair{y, -x - 1}; }},
+      {90.0f,
+       [](int x, int y) {
+         return std::pair{-y, x - 1};
+       }},
+      {180.0f,
+       [](int x, int y) {
+         return std::pair{-x, -y};
+       }},
+      {270.0f,
+       [](int x, int y) {
+         return std::pair{y, -x - 1};
+       }},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.angle);
     Dots want;
-    for (auto [x, y] : a0) want.insert(k.turn(x, y));
+    for (auto [x, y] : a0)
+      want.insert(k.turn(x, y));
     EXPECT_EQ(Page().draw("A", 8, k.angle), want);
   }
   // 180 degrees: upside down and to the left of the pen.
@@ -104,7 +117,8 @@ TEST(BitmapFont, EnlargedCellsDrawOverlappingBlocks) {
   Dots want;
   for (auto [x, y] : a0)
     for (int i = 0; i <= 3; ++i)
-      for (int j = 0; j <= 3; ++j) want.insert({3 * x + i, 3 * y + j});
+      for (int j = 0; j <= 3; ++j)
+        want.insert({3 * x + i, 3 * y + j});
   EXPECT_EQ(courier()->draw("A", 24), want);
 
   // Cell 32: the 16-dot file, each dot a 3 x 3 block, blocks 2 apart.
@@ -114,7 +128,8 @@ TEST(BitmapFont, EnlargedCellsDrawOverlappingBlocks) {
   want.clear();
   for (auto [x, y] : a16)
     for (int i = 0; i <= 2; ++i)
-      for (int j = 0; j <= 2; ++j) want.insert({2 * x + i, 2 * y + j});
+      for (int j = 0; j <= 2; ++j)
+        want.insert({2 * x + i, 2 * y + j});
   EXPECT_EQ(Page(lib).draw("A", 32), want);
 }
 
@@ -126,7 +141,7 @@ TEST(BitmapFont, OddCellsAndAnglesStayBounded) {
   const Dots big = p.draw("A", 10000);
   EXPECT_FALSE(big.empty());
   EXPECT_LE(hi(big).first, 751 - kX);
-  EXPECT_FALSE(Page(kLib).draw("A", 0).empty());  // cell 0: the 16-dot size, unscaled
+  EXPECT_FALSE(Page(kLib).draw("A", 0).empty()); // cell 0: the 16-dot size, unscaled
   Page q;
   EXPECT_TRUE(q.draw("A", 8, 45.0f).empty());
   const std::string m = q.t.messages();
@@ -134,7 +149,7 @@ TEST(BitmapFont, OddCellsAndAnglesStayBounded) {
   for (size_t p0 = m.find("ERROR: K7CH8 text angle\n"); p0 != std::string::npos;
        p0 = m.find("ERROR: K7CH8 text angle\n", p0 + 1))
     ++count;
-  EXPECT_EQ(count, Page().draw("A").size());  // once per set bit
+  EXPECT_EQ(count, Page().draw("A").size()); // once per set bit
 }
 
 TEST(BitmapFont, DelPaintsTheBlockInColourZero) {
@@ -142,7 +157,7 @@ TEST(BitmapFont, DelPaintsTheBlockInColourZero) {
   p.draw("A");
   p.t.c.dev.ICOLOR = 7;
   const Dots after = p.draw("\x7f");
-  EXPECT_TRUE(after.empty());  // colour 0 clears on PCL 75
+  EXPECT_TRUE(after.empty()); // colour 0 clears on PCL 75
   EXPECT_EQ(p.t.c.dev.ICOLOR, 7);
 }
 
@@ -150,17 +165,17 @@ TEST(BitmapFont, SymbolsFromTheStoreAndUcStrings) {
   Page p;
   const Dots alpha = p.draw("alpha");
   EXPECT_FALSE(alpha.empty());
-  EXPECT_EQ(p.t.c.dev.IXCUR, kX);  // the pen stays where it was
+  EXPECT_EQ(p.t.c.dev.IXCUR, kX); // the pen stays where it was
   Page q;
   const Dots uc = q.draw("UC0,0,99,4,0;");
-  EXPECT_FALSE(uc.empty());  // not a symbol name: drawn as a UC string
+  EXPECT_FALSE(uc.empty()); // not a symbol name: drawn as a UC string
   EXPECT_NE(q.t.c.dev.IXCUR, kX);
 }
 
 TEST(BitmapFont, LoaderRefusesBadFilesAndSubstitutesCourier) {
   test::TempDir lib;
   std::string cour(193 * 12 * 2, '\0');
-  cour[2 * (65 * 12 + 3)] = 1;  // one dot in "A"
+  cour[2 * (65 * 12 + 3)] = 1; // one dot in "A"
   lib.write("Cour12.k7f", cour);
   lib.write("Trun12.k7f", cour.substr(1));
   lib.write("Long12.k7f", cour + "x");
@@ -190,5 +205,5 @@ TEST(BitmapFont, LoaderRefusesBadFilesAndSubstitutesCourier) {
   EXPECT_TRUE(p.t.c.bitmap.builtin);
 }
 
-}  // namespace
-}  // namespace k7
+} // namespace
+} // namespace k7

@@ -63,7 +63,7 @@ struct Triple {
 
 struct Glyph {
   std::string title;
-  std::vector<Triple> t;  // the end triple last
+  std::vector<Triple> t; // the end triple last
 };
 
 // Reads a vector font the way the loader does: a header, then for each of
@@ -72,13 +72,13 @@ struct Glyph {
 // with the capacity check after each glyph's end triple.
 struct VectorFont {
   std::vector<Glyph> glyphs;
-  int32_t last_word = 0;  // the next free store word after loading
+  int32_t last_word = 0; // the next free store word after loading
 };
 
 VectorFont read_k7v(const std::string& name) {
   VectorFont f;
   const std::vector<std::string> lines = file_lines(name);
-  size_t k = 1;  // line 0 is the header
+  size_t k = 1; // line 0 is the header
   int32_t word = 197;
   for (int code = 33; code <= 127; ++code) {
     if (k >= lines.size()) {
@@ -151,7 +151,8 @@ std::vector<int32_t> read_widths(const std::string& name) {
 
 std::vector<int32_t> builtin_widths() {
   std::vector<int32_t> w;
-  for (int code = 32; code <= 126; ++code) w.push_back(static_cast<int32_t>(kBuiltinWidths[code]));
+  for (int code = 32; code <= 126; ++code)
+    w.push_back(static_cast<int32_t>(kBuiltinWidths[code]));
   return w;
 }
 
@@ -189,10 +190,9 @@ TEST(FontData, TextFontsStandOnTheBaselineAndFitTheirAdvance) {
 
     // Each glyph's ink is centred near the middle of the advance the layout
     // gives it, so neighbours neither collide nor drift apart.
-    const std::string wfile = std::string(base) == "Timei" ? "Time.k7wi"
-                              : std::string(base) == "Line"
-                                  ? "Helv.k7w"
-                                  : std::string(base) + ".k7w";
+    const std::string wfile = std::string(base) == "Timei"  ? "Time.k7wi"
+                              : std::string(base) == "Line" ? "Helv.k7w"
+                                                            : std::string(base) + ".k7w";
     const std::vector<int32_t> w = read_widths(wfile);
     ASSERT_EQ(w.size(), 95u);
     for (int code = 33; code <= 126; ++code) {
@@ -212,7 +212,8 @@ TEST(FontData, BuiltinLinedrawIsLineFile) {
   std::vector<Triple> file_words;
   for (size_t i = 0; i < f.glyphs.size(); ++i) {
     EXPECT_EQ(kLinedrawFirst[i], static_cast<int32_t>(file_words.size() * 3)) << "code " << i + 33;
-    for (const Triple& t : f.glyphs[i].t) file_words.push_back(t);
+    for (const Triple& t : f.glyphs[i].t)
+      file_words.push_back(t);
     // The built-in end triple is the nominal advance.
     EXPECT_EQ(f.glyphs[i].t.back(), (Triple{1050, 0, 0})) << "code " << i + 33;
   }
@@ -235,7 +236,8 @@ TEST(FontData, SymbolFontHasAGlyphForEachNamedSymbol) {
     const float width = kBuiltinWidths[127 + n] * 1050.0f / 25.0f;
     EXPECT_NEAR((b.x0 + b.x1) * 0.5f, width * 0.5f, 60.0f) << "symbol " << n;
   }
-  for (int n = 58; n <= 95; ++n) EXPECT_EQ(f.glyphs[static_cast<size_t>(n - 1)].t.size(), 1u);
+  for (int n = 58; n <= 95; ++n)
+    EXPECT_EQ(f.glyphs[static_cast<size_t>(n - 1)].t.size(), 1u);
   // Capital Delta (1) stands on the baseline and reaches the cap height,
   // alpha (12) stays within the x-height.
   const Box delta = ink(f.glyphs[0]);
@@ -248,7 +250,8 @@ TEST(FontData, SymbolFontHasAGlyphForEachNamedSymbol) {
 
 TEST(FontData, WidthFilesHaveOneLineForEachPrintableCode) {
   for (const char* base : {"Helv", "Cour", "Time"}) {
-    for (const char* ext : {".k7w", ".k7wb", ".k7wi", ".k7wbi", ".k7m", ".k7mb", ".k7mi", ".k7mbi"}) {
+    for (const char* ext :
+         {".k7w", ".k7wb", ".k7wi", ".k7wbi", ".k7m", ".k7mb", ".k7mi", ".k7mbi"}) {
       const std::string name = std::string(base) + ext;
       SCOPED_TRACE(name);
       const std::vector<int32_t> w = read_widths(name);
@@ -272,8 +275,8 @@ TEST(FontData, HelveticaWidthFilesAreTheBuiltinTable) {
   EXPECT_EQ(builtin['A' - 32], 24);
   EXPECT_EQ(builtin['i' - 32], 10);
   EXPECT_EQ(builtin['M' - 32], 30);
-  for (const char* name : {"Helv.k7w", "Helv.k7wb", "Helv.k7wi", "Helv.k7wbi", "Helv.k7m",
-                           "Helv.k7mi"}) {
+  for (const char* name :
+       {"Helv.k7w", "Helv.k7wb", "Helv.k7wi", "Helv.k7wbi", "Helv.k7m", "Helv.k7mi"}) {
     EXPECT_EQ(read_widths(name), builtin) << name;
   }
   // Bold printer Helvetica is wider than the plain one.
@@ -386,8 +389,8 @@ TEST(FontData, GeneratedUcStringsAreValidStrokes) {
 TEST(FontData, FontMapSectionsMatchTheEscapeLettersAndNameExistingFiles) {
   const std::vector<std::string> lines = file_lines("fontmap.k7");
   // alias letter -> font name, as the escapes \fC, \fH and \fR measure them.
-  const std::map<char, std::string> letters = {{'C', "Courier"}, {'H', "Helvetica"},
-                                               {'R', "Times"}};
+  const std::map<char, std::string> letters = {
+      {'C', "Courier"}, {'H', "Helvetica"}, {'R', "Times"}};
   std::map<char, std::string> aliases;
   std::set<std::string> names;
   for (size_t i = 0; i < lines.size(); ++i) {
@@ -423,7 +426,7 @@ TEST(FontData, FontMapSectionsMatchTheEscapeLettersAndNameExistingFiles) {
     EXPECT_LE(count, 8);
     for (const auto& [key, value] : fields) {
       static const std::set<std::string> kKeys = {
-          "Vector_Basename",   "Bitmapped_Basename", "Postscript_Basename", "Postscript_Normal",
+          "Vector_Basename",   "Bitmapped_Basename", "Postscript_Basename",  "Postscript_Normal",
           "Postscript_Italic", "Postscript_Bold",    "Postscript_BoldItalic"};
       EXPECT_TRUE(kKeys.count(key)) << "unknown key " << key;
       if (key.find("Basename") != std::string::npos) {
@@ -440,11 +443,10 @@ TEST(FontData, FontMapSectionsMatchTheEscapeLettersAndNameExistingFiles) {
     EXPECT_TRUE(std::ifstream(kLib + name.substr(0, 4) + ".k7v").good());
     for (const char* sfx : {"", "b", "i", "bi"}) {
       EXPECT_TRUE(std::ifstream(kLib + fields["Vector_Basename"] + ".k7w" + sfx).good()) << sfx;
-      EXPECT_TRUE(std::ifstream(kLib + fields["Postscript_Basename"] + ".k7m" + sfx).good())
-          << sfx;
+      EXPECT_TRUE(std::ifstream(kLib + fields["Postscript_Basename"] + ".k7m" + sfx).good()) << sfx;
     }
-    for (const char* key : {"Postscript_Normal", "Postscript_Bold", "Postscript_Italic",
-                            "Postscript_BoldItalic"}) {
+    for (const char* key :
+         {"Postscript_Normal", "Postscript_Bold", "Postscript_Italic", "Postscript_BoldItalic"}) {
       EXPECT_TRUE(fields.count(key)) << key;
     }
   }
@@ -453,5 +455,5 @@ TEST(FontData, FontMapSectionsMatchTheEscapeLettersAndNameExistingFiles) {
   EXPECT_TRUE(std::ifstream(kLib + "Cour.k7v").good());
 }
 
-}  // namespace
-}  // namespace k7
+} // namespace
+} // namespace k7

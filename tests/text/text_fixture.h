@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "devices/device_table.h"
-#include "test_context.h"
 #include "graphics/csize.h"
+#include "test_context.h"
 
 namespace k7::test {
 

@@ -367,8 +367,8 @@ TEST(SetDelimiter, TheNewDelimiterClosesNamedSymbols) {
 TEST(SetDelimiter, AnyDelimiterKeepsTheScannerInBounds) {
   // Whatever character closes the escapes, even one that opens them, drawing
   // and measuring end within the text.
-  const std::string texts[] = {"\\Xalpha", "a\\fXHelvetica", "\\SX2", "\\HX", "\\X",
-                               "\\\\X\\#X\\+\\-\\|", "XXX\\", "\\fX"};
+  const std::string texts[] = {"\\Xalpha", "a\\fXHelvetica",     "\\SX2", "\\HX",
+                               "\\X",      "\\\\X\\#X\\+\\-\\|", "XXX\\", "\\fX"};
   for (int ch = 33; ch < 127; ++ch) {
     HpglText t;
     K7STMT(t.c, std::string("SET:DELIMITER=") + static_cast<char>(ch));

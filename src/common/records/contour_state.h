@@ -31,13 +31,13 @@ inline constexpr int32_t kMaxLevels = 30;    // contour levels at most
 // The grid of the last contour or surface plot and its levels. Allocated once
 // with the context; each plot fills what it needs.
 struct ContourGrid {
-  std::array<float, kGridSide> XC{};  // X of grid column i (XC[i - 1])
-  std::array<float, kGridSide> YC{};  // Y of grid row j
+  std::array<float, kGridSide> XC{}; // X of grid column i (XC[i - 1])
+  std::array<float, kGridSide> YC{}; // Y of grid row j
   // Z of node (i, j) at ZG[(j - 1) * NX + i - 1]: X runs fastest. A node the
   // data set does not reach holds NaN.
   std::array<float, kGridNodes> ZG{};
-  std::array<float, kMaxLevels> CLEVEL{};  // levels, ascending
-  std::array<int32_t, kMaxLevels> ICOL{};  // pen colour of each level
+  std::array<float, kMaxLevels> CLEVEL{}; // levels, ascending
+  std::array<int32_t, kMaxLevels> ICOL{}; // pen colour of each level
 };
 
 // The data box of the 3-D view: the data values at the edges of the grid box.

@@ -15,7 +15,7 @@ namespace k7 {
 struct FILENAMES {
   Text<20> SETFIL;    // setup file of the current device
   Text<255> WORK;     // work buffer for number formatting
-  std::string LIBDIR;  // library directory; when not empty it ends with '/'
+  std::string LIBDIR; // library directory; when not empty it ends with '/'
   Text<30> DEVFONT;   // the device's default font, "Helvetica" or "Linedraw"
   Text<20> PREFIX;    // label prefix (SET LABEL_PREFIX)
   Text<20> SUFFIX;    // label suffix (SET LABEL_SUFFIX)
@@ -37,21 +37,21 @@ struct OutState {
 
 // HP-GL driver state; lives for the whole run.
 struct HpglState {
-  int32_t lastx = 0, lasty = 0;  // last point sent with a pen-down command
+  int32_t lastx = 0, lasty = 0; // last point sent with a pen-down command
   bool italic_sent = false;
   float angle_sent = 0.0f;
-  bool force_move = false;  // next segment starts with a pen-up move
+  bool force_move = false; // next segment starts with a pen-up move
 };
 
 // DMPL driver state; lives for the whole run. The force-move flag is the
 // HP-GL one (HpglState::force_move), which the text routines set.
 struct DmplState {
-  int32_t lastx = 0, lasty = 0;  // last point written, device units after the offset
+  int32_t lastx = 0, lasty = 0; // last point written, device units after the offset
 };
 
 // gnuplot data (LINE) driver state; lives for the whole run.
 struct GnuState {
-  int32_t lastx = 0, lasty = 0;  // last point written, after the page turn
+  int32_t lastx = 0, lasty = 0; // last point written, after the page turn
 };
 
 // Device-layer bookkeeping.
@@ -64,13 +64,13 @@ struct DeviceLayerState {
     if (!filter_temp.empty()) std::remove(filter_temp.c_str());
   }
 
-  int32_t pref_dev = -99;   // device whose setup file was read last
+  int32_t pref_dev = -99;    // device whose setup file was read last
   bool libd_called = false;  // K7LIBD has run once
   bool outu_called = false;  // K7OUTU has run once
   bool device_given = false; // -D was on the command line
   int32_t BIOSMODE = 0;
-  std::string filter_page;  // the filter device's page file (line 2 of its definition)
-  std::string filter_temp;  // the temporary file the current page is written into
+  std::string filter_page; // the filter device's page file (line 2 of its definition)
+  std::string filter_temp; // the temporary file the current page is written into
 };
 
-}  // namespace k7
+} // namespace k7

@@ -14,4 +14,4 @@ struct FONTNAMES {
                         Text<30>{"Helvetica-Oblique"}, Text<30>{"Helvetica-BoldOblique"}};
 };
 
-}  // namespace k7
+} // namespace k7

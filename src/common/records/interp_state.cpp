@@ -75,4 +75,4 @@ void InterpState::reset_for_name() {
   Z.SIDEW[2] = "LEFT";
 }
 
-}  // namespace k7
+} // namespace k7

@@ -17,21 +17,21 @@ inline constexpr int32_t kQueueSize = 128;
 
 // The PCL page state.
 struct PCLSTATE {
-  int32_t IRES = 0;    // resolution, 75, 150 or 300; 0 before the first page
-  int32_t NREG = 0;    // number of regions
-  int32_t IREGH = 0;   // rows per region
-  int32_t NWROW = 0;   // 16-bit words per row
-  int32_t IREGF[kMaxRegions] = {};  // 1: the queue holds dots for region k + 1
-  int32_t ICURR = 1;   // the region in the raster buffer
-  int32_t NPTQ = 0;    // dots in the queue
-  int32_t IFLUSH = 0;  // 1 while the end-of-page flush runs
+  int32_t IRES = 0;                // resolution, 75, 150 or 300; 0 before the first page
+  int32_t NREG = 0;                // number of regions
+  int32_t IREGH = 0;               // rows per region
+  int32_t NWROW = 0;               // 16-bit words per row
+  int32_t IREGF[kMaxRegions] = {}; // 1: the queue holds dots for region k + 1
+  int32_t ICURR = 1;               // the region in the raster buffer
+  int32_t NPTQ = 0;                // dots in the queue
+  int32_t IFLUSH = 0;              // 1 while the end-of-page flush runs
 };
 
 // Dots waiting for a region that is not in the raster buffer.
 struct PTQUEUE {
-  int16_t IPTROW[kQueueSize] = {};  // page row counted from 1
-  int16_t IPTCOL[kQueueSize] = {};  // dot within the row
-  int16_t IPTVAL[kQueueSize] = {};  // 0 clears, 1 sets
+  int16_t IPTROW[kQueueSize] = {}; // page row counted from 1
+  int16_t IPTCOL[kQueueSize] = {}; // dot within the row
+  int16_t IPTVAL[kQueueSize] = {}; // 0 clears, 1 sets
 };
 
 struct RasterState {
@@ -48,4 +48,4 @@ struct RasterState {
   int32_t last_region = 0;
 };
 
-}  // namespace k7
+} // namespace k7

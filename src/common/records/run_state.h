@@ -20,10 +20,10 @@ struct RunState {
   std::string prevfile; // command file open before a queue switch
   bool queue_mode = false;
   std::string queue_file;
-  bool output_given = false;  // -F was on the command line
+  bool output_given = false; // -F was on the command line
   // Set when something asks the run to end; the driver stops at the next
   // statement boundary and main returns this status.
   std::optional<int> stop;
 };
 
-}  // namespace k7
+} // namespace k7
