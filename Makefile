@@ -18,7 +18,12 @@ DEPS := /usr/bin/cmake:cmake /usr/bin/g++:g++ /usr/bin/ninja:ninja-build \
         /usr/include/benchmark/benchmark.h:libbenchmark-dev /usr/bin/clang++:clang \
         /usr/lib/llvm-14/lib/clang/14.0.6/lib/linux/libclang_rt.fuzzer-x86_64.a:libclang-rt-14-dev \
         /usr/bin/gs:ghostscript /usr/bin/hp2xx:hp2xx /usr/bin/tek2plot:plotutils \
-        /usr/bin/gnuplot:gnuplot-nox /usr/bin/time:time /usr/bin/clang-format:clang-format
+        /usr/bin/gnuplot:gnuplot-nox /usr/bin/time:time /usr/bin/clang-format:clang-format \
+        /usr/bin/pkg-config:pkgconf /usr/include/cairo/cairo.h:libcairo2-dev \
+        /usr/share/fonts/opentype/urw-base35/NimbusSans-Regular.otf:fonts-urw-base35 \
+        /usr/bin/rsvg-convert:librsvg2-bin /usr/bin/pdftoppm:poppler-utils /usr/bin/qpdf:qpdf \
+        /usr/bin/xmllint:libxml2-utils /usr/include/SDL2/SDL.h:libsdl2-dev /usr/bin/Xvfb:xvfb \
+        /usr/bin/xwd:x11-apps
 
 .PHONY: all build demo test deps unit san asan fuzz bench format format-check clean
 
@@ -28,7 +33,7 @@ build:
 	cmake -S . -B build/release $(GEN) $(LAUNCHER) -DCMAKE_BUILD_TYPE=Release -DK7_TESTS=OFF >/dev/null
 	cmake --build build/release -j $(JOBS)
 
-demo: build
+demo: deps build
 	@sh examples/plot_all.sh build/release/xqos2 out
 
 deps:
