@@ -26,7 +26,7 @@ DEPS := /usr/bin/cmake:cmake /usr/bin/g++:g++ /usr/bin/ninja:ninja-build \
         /usr/bin/xwd:x11-apps /usr/share/hershey-fonts/futural.jhf:hershey-fonts-data \
         /usr/share/fonts/X11/misc/9x18.pcf.gz:xfonts-base
 
-.PHONY: all build demo test deps unit san asan fuzz bench format format-check clean
+.PHONY: all build demo test deps unit san asan fuzz bench format format-check clean install
 
 all: build
 
@@ -35,6 +35,11 @@ build:
 	cmake --build build/release -j $(JOBS)
 
 demo: deps build
+
+# Installs under PREFIX (default /usr/local): bin/, share/xqos2/, man pages.
+PREFIX ?= /usr/local
+install: build
+	cmake --install build/release --prefix "$(PREFIX)"
 	@sh examples/plot_all.sh build/release/xqos2 out
 
 deps:

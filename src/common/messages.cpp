@@ -16,9 +16,66 @@ std::FILE* msg_stream(Context& c) {
   return f ? f : c.io.file(kUnitConsole);
 }
 
+// Message lines that report an error: a statement, value, file or device
+// that was rejected or could not be used. Warnings, traces and informational
+// lines are not errors. A line is judged by its start.
+constexpr std::string_view kErrorStarts[] = {
+    "ERROR",
+    "Error",
+    "FATAL",
+    "Fatal",
+    "Could not open",
+    "Unknown",
+    "Invalid",
+    "Missing delimiter",
+    "Command syntax error",
+    "No equal sign in buffer",
+    "A value is required for",
+    "Non-positive radius",
+    "NO data values",
+    "Scaling Error",
+    "Scaling error",
+    "Stacked bar buffer exceeded",
+    "Substitution Failed",
+    "Substitution failed",
+    "USER DEFINED CHARACTER ERROR",
+    "Font file not found",
+    "Font section not found",
+    "Font size is too large",
+    "Format statement exceeded",
+    "Can not redirect output",
+    "Can not reset the origin",
+    "3d grid not supported",
+    "CIRCLE FILL TYPE NOT SUPPORTED",
+    "DosExecPgm error",
+    "Unable to execute filter",
+    "Write error in K7OUT",
+    "K7OUT error",
+    "Exceeded the maximum number of arguments",
+    "Command line options too long",
+    "Detached processes have no keyboard",
+    "Unexpected EOF",
+    "K7ALOG ERROR",
+    "K7ANGL ERROR",
+    "K7DEV: Unknown",
+    "K7DEV input string too long",
+    "K7PREF: Error",
+    "K7PREF: no file name",
+    "K7SCAL internal error",
+    "K7SETP Color value out of range",
+    "K7SGRA: Unknown",
+};
+
 void put(Context& c, std::string_view t, bool end_line) {
   std::FILE* f = msg_stream(c);
   std::string_view s = trimmed(t);
+  if (!c.io.msg_line_open && is_error_message(s)) ++c.run.errors_reported;
+  if (f && c.run.check_run && !c.io.msg_line_open) {
+    // A checking run says where each message comes from.
+    const std::string where = (c.run.source_name.empty() ? std::string("-") : c.run.source_name) +
+                              ":" + std::to_string(c.run.source_line) + ": ";
+    std::fwrite(where.data(), 1, where.size(), f);
+  }
   if (f) {
     if (!s.empty()) std::fwrite(s.data(), 1, s.size(), f);
     if (end_line) std::fputc('\n', f);
@@ -28,6 +85,13 @@ void put(Context& c, std::string_view t, bool end_line) {
 }
 
 } // namespace
+
+bool is_error_message(std::string_view t) {
+  t = left_trimmed(t);
+  for (std::string_view start : kErrorStarts)
+    if (t.substr(0, start.size()) == start) return true;
+  return false;
+}
 
 void K7MSG(Context& c, std::string_view t) {
   put(c, t, true);

@@ -19,6 +19,9 @@ void K7MSGP(Context& c, std::string_view t);
 void K7MSGR(Context& c, std::string_view t, float v);
 // Text, one blank, the integer without leading blanks.
 void K7MSGI(Context& c, std::string_view t, int32_t v);
+// True for a message line that reports an error (rather than a warning, a
+// trace or information); such lines make the run end with status 2.
+bool is_error_message(std::string_view t);
 // Debug trace helpers: write only while debug mode is on.
 void debug_msg(Context& c, std::string_view t);
 

@@ -253,6 +253,11 @@ void debug_summary(Context& c) {
   K7MSG(c, "Finished scanning data.");
 }
 
+// Names the data file and line of a reading error.
+void where_in_data(Context& c, std::string_view name, int64_t line) {
+  K7MSG(c, " Data file " + std::string(name) + ", line " + std::to_string(line) + ".");
+}
+
 // The read phase: returns the status (0, 1 file not opened, 2 no data).
 int32_t read_phase(Context& c, std::string_view buf) {
   DataState& d = c.data;
@@ -260,7 +265,8 @@ int32_t read_phase(Context& c, std::string_view buf) {
   clear_for_read(d);
 
   // Data source and specifier list.
-  const std::string_view text = trimmed(buf);
+  // Blanks around the name are padding, never part of it (" d.dat ,y=#2").
+  const std::string_view text = trimmed_both(buf);
   const size_t comma = text.find(',');
   const size_t equals = text.find('=');
   bool stream = false; // the data follow in the command stream
@@ -278,7 +284,7 @@ int32_t read_phase(Context& c, std::string_view buf) {
     stream = true;
     specs = std::string(text);
   } else {
-    source = text.substr(0, comma);
+    source = trimmed_both(text.substr(0, comma));
     if (comma != std::string_view::npos) specs = std::string(text.substr(comma + 1));
   }
   specs = upper(specs);
@@ -313,9 +319,12 @@ int32_t read_phase(Context& c, std::string_view buf) {
   // Open the data source.
   FilePtr file;
   DataInput in;
+  int64_t file_lines = 0;
+  in.lines = &file_lines;
   if (stream) {
     in.f = c.io.file(c.io.INCHAN);
     in.command_stream = true;
+    in.lines = &c.run.source_line;
     d.NAME = "(input stream)";
   } else if (source.substr(0, 5) == "STDIN") {
     in.f = c.io.file(kUnitStdin);
@@ -348,11 +357,13 @@ int32_t read_phase(Context& c, std::string_view buf) {
     if (r == PointRead::Error) {
       if (d.NPTS == 0 && d.NOFF == 0) {
         K7MSG(c, "NO data values!");
+        if (file) where_in_data(c, d.NAME, file_lines);
         return 2;
       }
       if (file) {
         K7MSG(c, "ERROR: Reading data point.");
         K7MSG(c, "Will use the values read so far.");
+        where_in_data(c, d.NAME, file_lines);
       } else {
         debug_msg(c, "Read points from the input stream.");
       }

@@ -50,7 +50,10 @@ int next_line(const DataInput& in, std::string& line) {
   bool error = false;
   bool ok = in.command_stream ? read_line(in.f, line, kMaxLine, &error)
                               : read_data_line(in.f, line, error);
-  if (ok) return 1;
+  if (ok) {
+    if (in.lines) ++*in.lines;
+    return 1;
+  }
   return error ? -1 : 0;
 }
 

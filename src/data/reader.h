@@ -24,6 +24,8 @@ struct DataInput {
   // The command stream: read with the statement reader's line routine, since
   // the interpreter goes on reading the same stream after the data.
   bool command_stream = false;
+  // Counts the lines read (none: not counted).
+  int64_t* lines = nullptr;
 };
 
 enum class PointRead { Point, End, Error };

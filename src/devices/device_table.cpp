@@ -187,9 +187,15 @@ void K7DEV(Context& c, std::string_view name, int dos_status) {
   const DeviceEntry* match = find_device(kept.view());
   if (!match) {
     K7MSG(c, " K7DEV: Unknown device type specified.");
+    std::string known;
+    for (const DeviceEntry* row : kTryOrder)
+      if (!row->rejected) known += (known.empty() ? "" : ", ") + std::string(row->name);
+    K7MSG(c, " Asked for \"" + std::string(trimmed(name)) + "\"; the devices are: " + known + ".");
     use_device(c, kNullDevice);
     return;
   }
+  // A checking run draws nothing, whatever device the command file names.
+  if (c.run.check_run && !match->rejected) match = &kNullDevice;
   if (match->code >= 0) use_device(c, *match);
   if (match == &kSvgah) {
     read_bios_mode(c, kept.view(), n, 6, 260, " Error reading BIOS number",

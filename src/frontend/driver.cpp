@@ -10,6 +10,7 @@
 #include "devices/device_table.h"
 #include "devices/output.h"
 #include "devices/page.h"
+#include "frontend/help.h"
 #include "frontend/interpreter.h"
 #include "frontend/queue.h"
 #include "frontend/startup.h"
@@ -43,22 +44,16 @@ void fatal_open(Context& c, std::string_view what, std::string_view name) {
 std::string library_from_environment(Context& c) {
   std::optional<std::string> v = c.os.getenv("K7LIB");
   if (v) return std::string(trimmed(cut(*v, 80)));
+  const std::string dir =
+      c.run.installed_libdir.empty() ? std::string(K7_DEFAULT_LIBDIR) : c.run.installed_libdir;
   K7MSG(c, " Warning - Set environment variable:");
   K7MSG(c, "K7LIB");
-  K7MSG(c, std::string("Using ") + K7_DEFAULT_LIBDIR);
-  return K7_DEFAULT_LIBDIR;
+  K7MSG(c, "Using " + dir);
+  return dir;
 }
 
 void write_usage(Context& c) {
-  write_stdout(c, "Usage: xq [-Ddevice] [-Efile] [-Spath] [-Ffile] [-R][file]\n"
-                  "Options:\n"
-                  " -Ddevice (type to use HPGL/POST/etc)\n"
-                  " -Efilename (Error output file)\n"
-                  " -Sfilename (Font file path)\n"
-                  " -Ffilename (Write into file)\n"
-                  " -Rfilename (Read path/file)\n"
-                  " Template arguments follow the dash options\n"
-                  "\n");
+  write_stdout(c, usage_text());
 }
 
 // Reads the next line of the command stream. A read error is reported and the
@@ -66,7 +61,10 @@ void write_usage(Context& c) {
 bool read_input_line(Context& c, std::string& line) {
   for (int errors = 0;;) {
     bool error = false;
-    if (read_line(c.io.file(c.io.INCHAN), line, kLineMax, &error)) return true;
+    if (read_line(c.io.file(c.io.INCHAN), line, kLineMax, &error)) {
+      ++c.run.source_line;
+      return true;
+    }
     if (!error) return false;
     K7MSG(c, " Error reading input line.");
     if (++errors >= 2) return false;
@@ -97,6 +95,8 @@ void queue_switch(Context& c) {
     if (c.io.open(kUnitCommand, name, OpenMode::Read)) {
       c.io.INCHAN = kUnitCommand;
       c.run.infile = name;
+      c.run.source_name = name;
+      c.run.source_line = 0;
       break;
     }
     K7MSGP(c, " Could not open input file:");
@@ -156,15 +156,23 @@ void main_loop(Context& c) {
 // The configuration file: statement lines run before the command stream.
 // Returns false when there is none.
 bool read_configuration(Context& c, const std::string& libdir) {
-  if (!c.io.open(kUnitConfig, join_path(libdir, "xq.ini"), OpenMode::Read)) return false;
+  const std::string path = join_path(libdir, "xq.ini");
+  if (!c.io.open(kUnitConfig, path, OpenMode::Read)) return false;
+  // Messages of the configuration's lines name the configuration file.
+  const std::string command_file = c.run.source_name;
+  c.run.source_name = path;
+  c.run.source_line = 0;
   std::string line;
   while (!c.stopping() && read_line(c.io.file(kUnitConfig), line, kLineMax)) {
+    ++c.run.source_line;
     if (at(line, 1) == '#') continue;
     // The command line's device wins over the file's (lower-case) device line.
     if (c.devl.device_given && sub(line, 1, 10) == "set:device") continue;
     K7STMT(c, line);
   }
   c.io.close(kUnitConfig);
+  c.run.source_name = command_file;
+  c.run.source_line = 0;
   return true;
 }
 
@@ -207,13 +215,13 @@ bool open_command_file(Context& c, const std::string& name, const std::string& f
   K7FDIR(c, name);
   c.io.INCHAN = kUnitCommand;
   if (c.io.open(kUnitCommand, name, OpenMode::Read)) {
-    c.run.infile = name;
+    c.run.infile = c.run.source_name = name;
     return true;
   }
   if (try_fallback) {
     const std::string other = join_path(fallback_dir, name);
     if (c.io.open(kUnitCommand, other, OpenMode::Read)) {
-      c.run.infile = other;
+      c.run.infile = c.run.source_name = other;
       return true;
     }
   }
@@ -274,6 +282,18 @@ bool start_up(Context& c, std::string_view cmdline, bool& config) {
 }
 
 } // namespace
+
+std::string usage_text() {
+  return "Usage: xq [-Ddevice] [-Efile] [-Spath] [-Ffile] [-R][file]\n"
+         "Options:\n"
+         " -Ddevice (type to use HPGL/POST/etc)\n"
+         " -Efilename (Error output file)\n"
+         " -Sfilename (Font file path)\n"
+         " -Ffilename (Write into file)\n"
+         " -Rfilename (Read path/file)\n"
+         " Template arguments follow the dash options\n"
+         "\n";
+}
 
 std::vector<std::string> K7ARGS(Context& c, const std::vector<std::string>& args) {
   size_t count = args.size();
@@ -403,11 +423,33 @@ void K7DRIV(Context& c, std::string_view cmdline) {
 }
 
 int run_program(Context& c, const std::vector<std::string>& args) {
-  const std::vector<std::string> a = K7ARGS(c, args);
+  // The long options stand alone; anything else is the statement language's
+  // own command line.
+  std::vector<std::string> words = args;
+  if (!args.empty() && (args[0] == "--help" || args[0] == "--version")) {
+    write_stdout(c, args[0] == "--help" ? help_text() : std::string(kVersionLine) + "\n");
+    c.io.close_all();
+    return 0;
+  }
+  if (!args.empty() && args[0] == "--check") {
+    if (args.size() != 2) {
+      K7MSG(c, " Usage: xqos2 --check FILE");
+      c.io.close_all();
+      return 1;
+    }
+    // A checking run reads everything a real run reads and draws nothing: the
+    // NULL device throughout, and no plot file is created.
+    c.run.check_run = true;
+    c.run.output_given = true;
+    words = {"-DNULL", "-R" + args[1]};
+  }
+  const std::vector<std::string> a = K7ARGS(c, words);
   K7DRIV(c, rebuild_command_line(c, a));
   // The one exit path: every channel flushed and closed.
   c.io.close_all();
-  return c.run.stop.value_or(0);
+  const int status = c.run.stop.value_or(0);
+  // A run that finished but reported errors says so to the script that ran it.
+  return status == 0 && c.run.errors_reported > 0 ? 2 : status;
 }
 
 } // namespace k7

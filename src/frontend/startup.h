@@ -32,6 +32,9 @@ struct CommandOptions {
   std::optional<std::string> R, Q, S, D, E, F; // option values; S only when a value follows
 };
 
+// The usage lines -? writes.
+std::string usage_text();
+
 // Options are the leading words that begin with '-' (a word "--" ends them);
 // each option letter is taken at its first occurrence there. A value ends at a
 // blank, '<', '|', '>' or a '-' directly followed by an option letter.

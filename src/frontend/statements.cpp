@@ -3,6 +3,7 @@
 // the axis and LOAD/SCAN dispatch, the pen codes of MOVE/DRAW/MOVER/DRAWR, and
 // the transform statements handed to the plot primitives.
 #include "frontend/statements.h"
+#include "frontend/help.h"
 
 #include <cstdio>
 #include <fcntl.h>
@@ -166,7 +167,7 @@ void stmt_debug(Context& c, Text<255>& buf, int32_t) {
 }
 
 void stmt_version(Context& c, Text<255>&, int32_t) {
-  K7MSG(c, "xqos2 version 2.90");
+  K7MSG(c, kVersionLine);
 }
 
 void style_grid_size(Context& c, std::string_view arg, int32_t p, bool limit) {

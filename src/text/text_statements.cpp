@@ -116,6 +116,7 @@ void stmt_text(Context& c, Text<255>& arg, int32_t) {
       K7MSG(c, "ERROR: reading TEXT lines or unexpected EOF.");
       return;
     }
+    ++c.run.source_line;
     text_line(c, line, angle);
   }
 }

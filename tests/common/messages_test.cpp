@@ -31,6 +31,22 @@ TEST(K7MSG, GoesToTheMessageUnitWhenOneIsSelected) {
   EXPECT_EQ(t.messages(), "");
 }
 
+// Error lines count towards the exit status; warnings, traces and the rest of
+// a line already begun do not.
+TEST(K7MSG, CountsErrorLinesOnly) {
+  test::TestContext t;
+  K7MSG(t.c, " Warning - Set environment variable:");
+  K7MSG(t.c, "SET: Line width to");
+  K7MSG(t.c, "IX value off page");
+  EXPECT_EQ(t.c.run.errors_reported, 0);
+  K7MSG(t.c, "ERROR: Invalid POINT drawing style");
+  K7MSGP(t.c, " Could not open input file:");
+  K7MSG(t.c, "Error.cmd");
+  K7MSG(t.c, " K7DEV: Unknown device type specified.");
+  K7MSG(t.c, "Invalid or mispelled option:X=1");
+  EXPECT_EQ(t.c.run.errors_reported, 4);
+}
+
 struct GfCase {
   const char* text;
   int32_t width;

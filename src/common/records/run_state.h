@@ -21,6 +21,17 @@ struct RunState {
   bool queue_mode = false;
   std::string queue_file;
   bool output_given = false; // -F was on the command line
+  // The data files of an installed program (beside it, in ../share/xqos2);
+  // empty for a program run from its build tree.
+  std::string installed_libdir;
+  // Error messages written so far (warnings and traces do not count): a run
+  // that finishes after any ends with status 2.
+  int32_t errors_reported = 0;
+  // A checking run: every message line starts with the command file and the
+  // line that caused it.
+  bool check_run = false;
+  std::string source_name; // the file whose lines are being read (empty: standard input)
+  int64_t source_line = 0; // lines read from it so far
   // Set when something asks the run to end; the driver stops at the next
   // statement boundary and main returns this status.
   std::optional<int> stop;
