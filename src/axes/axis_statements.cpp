@@ -92,18 +92,15 @@ void choose_ticks(Context& c, AxisState& a, float divisor) {
 void draw_typed_axis(Context& c, AxisState& a, std::string_view type, char name, bool autoscaled) {
   const bool lin = type == "LIN", bar = is_bar_type(type);
   const bool log = type == "LOG", rad = type == "RAD";
+  K7LTYP(c, 7, 0.0f);
   if (type == "POL") {
     // A polar axis is drawn by the polar grid; here only its ticks are chosen.
     if (a.AUTOTK) choose_ticks(c, a, 2.0f);
-    return;
-  }
-  if (!lin && !bar && !log && !rad) return;
-  K7LTYP(c, 7, 0.0f);
-  if (log) {
+  } else if (log) {
     draw_log_axis(c, a, name, autoscaled);
   } else if (rad) {
     draw_radian_axis(c, a, name);
-  } else {
+  } else if (lin || bar) {
     // Bar axes keep a quarter of the label interval as the bar width and
     // have no minor ticks of their own.
     if (a.AUTOTK) choose_ticks(c, a, bar ? 4.0f : 2.0f);

@@ -2,6 +2,7 @@
 // the autoscale phase of LOAD (with the grid-shape detection of gridded data).
 #include "data/autoscale.h"
 
+#include <cfloat>
 #include <cmath>
 #include <string>
 
@@ -125,14 +126,31 @@ void K7SCAL(Context& c, const float* values, float length, int32_t n, float& min
   }
 }
 
+namespace {
+
+// The upper limit an axis covers over the given length. Minimum + scale x
+// length gives back the maximum the axis statement stored only to within
+// rounding (0 .. 1.9 on 6.5 inches ends at 1.8999999), which would leave a
+// point at the maximum out; that stored maximum is used whenever the two agree
+// to within the rounding of the computation. Otherwise (the maximum left from
+// other limits, at start or after autoscaling) the computed value holds.
+float axis_top(const AxisState& a, float length) {
+  const float span = a.SCALE * length;
+  const float top = a.MIN + span;
+  const float slack = 4.0f * FLT_EPSILON * (std::fabs(a.MIN) + std::fabs(span));
+  return std::fabs(a.MAX - top) <= slack ? a.MAX : top;
+}
+
+} // namespace
+
 void compare_ranges(Context& c, int32_t n) {
   DataState& d = c.data;
   const InterpState& s = c.st;
   const bool ax = s.X.AUTO, ay = s.Y.AUTO, az = s.Z.AUTO;
   const bool three = s.STYLE == kStyle3D || s.STYLE == kStyleCylinder;
   const bool contour = s.STYLE == kStyleContour;
-  const float xmin = s.X.MIN, xmax = xmin + s.X.SCALE * (three ? s.X.LENGTH : s.XLEN);
-  const float ymin = s.Y.MIN, ymax = ymin + s.Y.SCALE * (three ? s.Y.LENGTH : s.YLEN);
+  const float xmin = s.X.MIN, xmax = axis_top(s.X, three ? s.X.LENGTH : s.XLEN);
+  const float ymin = s.Y.MIN, ymax = axis_top(s.Y, three ? s.Y.LENGTH : s.YLEN);
   auto in_x = [&](float x) { return xmin <= x && x <= xmax; };
   auto in_y = [&](float y) { return ymin <= y && y <= ymax; };
   auto add = [](RangePair& r, float v) {

@@ -69,6 +69,44 @@ std::string radius_text(const Context& c, float v) {
   return s;
 }
 
+// A UC string the plotter can parse: "UC", then numbers (an optional sign,
+// digits with at most one point, at most 9 characters) separated by commas,
+// the steps in pairs between the pen codes (99 or more, -99 or less), and one
+// semicolon at the end. Anything else would break the command stream.
+bool plotter_uc(std::string_view uc) {
+  if (uc.size() < 4 || uc.substr(0, 2) != "UC" || uc.back() != ';') return false;
+  const std::string_view body = uc.substr(2, uc.size() - 3);
+  int32_t coords = 0;
+  size_t start = 0;
+  for (;;) {
+    const size_t comma = body.find(',', start);
+    const std::string_view f = body.substr(
+        start, comma == std::string_view::npos ? std::string_view::npos : comma - start);
+    if (f.empty() || f.size() > 9) return false;
+    size_t i = (f[0] == '-' || f[0] == '+') ? 1 : 0;
+    int32_t digits = 0, points = 0;
+    for (; i < f.size(); ++i) {
+      if (f[i] >= '0' && f[i] <= '9')
+        ++digits;
+      else if (f[i] == '.')
+        ++points;
+      else
+        return false;
+    }
+    if (digits == 0 || points > 1) return false;
+    float v = 0.0f;
+    if (!parse_real(f, v)) return false;
+    if (v >= 99.0f || v <= -99.0f) {
+      if (coords % 2 != 0) return false; // a pen code between the two halves of a step
+    } else {
+      ++coords;
+    }
+    if (comma == std::string_view::npos) break;
+    start = comma + 1;
+  }
+  return coords % 2 == 0;
+}
+
 } // namespace
 
 void hpgl_segment(Context& c, int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
@@ -266,6 +304,10 @@ bool hpgl_text(Context& c, const DeviceText& t) {
   // A symbol goes to the plotter as its UC string; only UC strings reach the
   // plotter, any other text would corrupt the command stream.
   if (t.uc.substr(0, 2) != "UC") return true;
+  if (!plotter_uc(t.uc)) {
+    K7MSG(c, "ERROR: UC string");
+    return true;
+  }
   hpgl_label(c, t.x, t.y, t.uc, static_cast<int32_t>(t.uc.size()), t.bold_shift);
   return true;
 }
@@ -273,8 +315,13 @@ bool hpgl_text(Context& c, const DeviceText& t) {
 void hpgl_page(Context& c, int32_t mode) {
   if (mode == 2)
     K7OUT(c, "PA0,0;SP0;", 10);
-  else
+  else {
     K7OUT(c, "IN;DI1.0,0.0;PA0,0;SP1;CS;SI;IW;SL;", 35);
+    // The plotter now writes upright (the direction of a text angle equal to
+    // the page rotation) and unslanted: the next label sends what it needs.
+    c.hpgl.angle_sent = c.plot.ROTANG;
+    c.hpgl.italic_sent = false;
+  }
 }
 
 void hpgl_page_eject(Context& c) {
@@ -285,10 +332,12 @@ bool hpgl_rotate(Context& c, float angle) {
   if (angle == 90.0f) {
     K7OUT(c, "IW;DI0.0,-127.0;", 16);
     c.plot.IHPLEN = 16;
+    c.hpgl.angle_sent = 0.0f; // the direction of text at angle 0 on the turned page
     return true;
   }
   K7OUT(c, "IW;DI1.0,0.0;", 13);
   c.plot.IHPLEN = 13;
+  c.hpgl.angle_sent = 0.0f;
   return false;
 }
 

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "common/messages.h"
 #include "common/numeric.h"
@@ -38,6 +39,35 @@ bool within_budget(Context& c, double steps) {
 int64_t loop_limit(double steps) {
   return static_cast<int64_t>(steps) + 2;
 }
+
+// While a solid fill is drawn as lines `spacing` device units apart on a
+// device that strokes lines at its own width, the lines are made at least as
+// wide as their spacing, so no stripes of paper show between them; the
+// width in force before is sent again afterwards.
+class SolidFillWidth {
+public:
+  SolidFillWidth(Context& c, float spacing) : c_(c), keep_(c.dev.LHALFW) {
+    const DeviceEntry& d = device(c);
+    if (!d.line_width || !std::isfinite(spacing)) return;
+    const int32_t h = to_i32(std::ceil((spacing - 1.0f) / 2.0f));
+    if (h <= keep_) return;
+    c.dev.LHALFW = h;
+    d.line_width(c);
+    active_ = true;
+  }
+  ~SolidFillWidth() {
+    if (!active_) return;
+    c_.dev.LHALFW = keep_;
+    device(c_).line_width(c_);
+  }
+  SolidFillWidth(const SolidFillWidth&) = delete;
+  SolidFillWidth& operator=(const SolidFillWidth&) = delete;
+
+private:
+  Context& c_;
+  int32_t keep_;
+  bool active_ = false;
+};
 
 // A pen plotter's fill of a w by h inch rectangle at the pen: lines s inches
 // apart (0: 0.01 inch) at angle 0 or 90, drawn as segments; other angles draw
@@ -270,6 +300,9 @@ void K7CHAT(Context& c, float r, float d, float ang) {
   const double steps = 2.0 * r / dd;
   if (!within_budget(c, steps)) return;
   const int64_t limit = loop_limit(steps);
+  // Lines 0.01 inch apart on the paper fill the circle solid.
+  std::optional<SolidFillWidth> solid;
+  if (d <= 0.0f) solid.emplace(c, 0.01f * std::max(c.dev.XPU, c.dev.YPU));
   float q = r - dd;
   for (int64_t i = 0; i < limit && q > -r; ++i, q -= dd) {
     const float beta = std::acos(std::clamp(q / r, -1.0f, 1.0f));

@@ -111,7 +111,7 @@ TEST(RAXIS, GivesBothAxesTheRadiusAndDrawsNothing) {
     EXPECT_EQ(a->TYPE.str(), "LIN"); // the polar type is the R axis's own
   }
   EXPECT_FLOAT_EQ(p.c.st.Y.SCALE, 6.0f / 4.5f);
-  EXPECT_EQ(p.drawn(), "");
+  EXPECT_EQ(count_pen_downs(p.drawn()), 0);
   K7STMT(p.c, "RAXIS:AUTO");
   EXPECT_TRUE(p.c.st.X.AUTO && p.c.st.Y.AUTO);
 }
@@ -132,15 +132,25 @@ TEST(XAXIS, LogAndRadianTypesDrawTheirOwnAxes) {
 }
 
 TEST(XAXIS, DrawsInTheSolidLineTypeAndGivesTheUsersBack) {
-  Page p;
-  K7STMT(p.c, "LTYPE:3");
-  K7STMT(p.c, "XAXIS:0,10");
-  const std::string out = p.drawn();
-  const size_t solid = out.find("LT;");
-  ASSERT_NE(solid, std::string::npos);
-  EXPECT_LT(solid, out.find("PD"));
-  EXPECT_GT(out.rfind("LT3"), out.rfind("PD"));
-  EXPECT_EQ(p.c.dev.LTYPE, 3);
+  // Every type, also those that draw nothing here, sets the solid line type
+  // and gives the user's back.
+  for (const char* type : {"LIN", "LOG", "RAD", "BAR", "POL", "FOO"}) {
+    SCOPED_TRACE(type);
+    Page p;
+    K7STMT(p.c, "LTYPE:3");
+    K7STMT(p.c, std::string("XTYPE:") + type);
+    const size_t start = p.output().size();
+    K7STMT(p.c, std::string(type) == "POL" ? "XAXIS:10" : "XAXIS:1,10");
+    const std::string out = p.output().substr(start);
+    const size_t solid = out.find("LT;");
+    ASSERT_NE(solid, std::string::npos) << out;
+    EXPECT_LT(solid, out.find("PD"));
+    EXPECT_GT(out.rfind("LT3"), solid);
+    if (out.find("PD") != std::string::npos) {
+      EXPECT_GT(out.rfind("LT3"), out.rfind("PD"));
+    }
+    EXPECT_EQ(p.c.dev.LTYPE, 3);
+  }
 }
 
 TEST(XLABEL, TitlesTheAxis) {

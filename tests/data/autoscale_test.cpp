@@ -153,6 +153,24 @@ TEST(CompareRanges, CountsOnlyPointsInsideTheOtherAxis) {
   EXPECT_EQ(u.c.data.R[kX].HIGH, -1.0f);
 }
 
+TEST(CompareRanges, PointAtTheMaximumTheAxisStatementGaveIsInside) {
+  // Minimum + scale x 6.5 inches lands just below these maxima in single
+  // precision; points exactly at the maximum still count.
+  for (float hi : {1.9f, 3.3f, 3.8f, 6.6f, 7.6f}) {
+    SCOPED_TRACE(hi);
+    test::TestContext t;
+    t.c.st.X.MIN = 0.0f;
+    t.c.st.X.MAX = hi;
+    t.c.st.X.SCALE = hi / t.c.st.XLEN;
+    t.c.st.Y.AUTO = true;
+    fill(t, {{hi, 3.0f, 0.0f}, {hi, 8.0f, 0.0f}, {hi * 1.001f, 50.0f, 0.0f}});
+    compare_ranges(t.c, 3);
+    EXPECT_EQ(t.c.data.NINSID, 2);
+    EXPECT_EQ(t.c.data.R[kY].LOW, 3.0f);
+    EXPECT_EQ(t.c.data.R[kY].HIGH, 8.0f);
+  }
+}
+
 TEST(CompareRanges, BothAxesAutoscaledCountEveryPointAndRangesAccumulate) {
   test::TestContext t;
   t.c.st.X.AUTO = t.c.st.Y.AUTO = true;

@@ -141,6 +141,32 @@ TEST(HpglLabel, ItalicAndDirectionAreSentOnlyWhenTheyChange) {
                         "PU;PA127,127;\nLBB\x03\n");
 }
 
+TEST(HpglLabel, NewPageStartsWithTheDirectionAndSlantTheTextNeeds) {
+  // The page start resets the plotter to upright, unslanted text; a label at
+  // 90 degrees on the next page must turn it again.
+  Hpgl t;
+  t.c.dev.ITALIC = 1;
+  t.c.text.TXANG = 90.0f;
+  hpgl_label(t.c, 0, 0, "A", 1);
+  hpgl_page(t.c, 2);
+  hpgl_page(t.c, 1);
+  const size_t page = t.output().size();
+  hpgl_label(t.c, 0, 0, "B", 1);
+  EXPECT_EQ(t.output().substr(page), "SL0.1745;\nDI0.000,127.000;\nPU;PA127,127;\nLBB\x03\n");
+  // On a turned page, horizontal text has its own direction: a label at 0
+  // after the turn sends none, one at 90 sends it.
+  Hpgl r;
+  r.c.text.TXANG = 90.0f;
+  hpgl_label(r.c, 0, 0, "A", 1);
+  r.c.plot.ROTANG = 90.0f;
+  hpgl_rotate(r.c, 90.0f);
+  hpgl_page(r.c, 1);
+  r.c.text.TXANG = 0.0f;
+  const size_t turned = r.output().size();
+  hpgl_label(r.c, 0, 0, "B", 1);
+  EXPECT_EQ(r.output().substr(turned), "DI0.000,-127.000;\nPU;PA127,7777;\nLBB\x03\n");
+}
+
 TEST(HpglLabel, OutsideWindowOrInsideInsetIsNotWritten) {
   Hpgl t;
   K7INST(t.c, 1.0f, 1.0f, 2.0f, 2.0f, 1); // 1016..2032
@@ -176,6 +202,51 @@ TEST(HpglText, SymbolsGoAsTheirStrokeCommandsAndOtherFontsAsVectors) {
   t.c.files.DEVFONT = "Other"; // not the plotter's own font: the label is not used
   K7GWR(t.c, "A", 1);
   EXPECT_EQ(t.output().find("LB"), std::string::npos);
+}
+
+TEST(HpglText, MalformedStrokeCommandIsDroppedWithAMessage) {
+  // A stroke command carried by a text escape goes to the plotter only when
+  // the plotter can parse it; every named symbol's command passes.
+  struct Case {
+    const char* uc;
+    bool sent;
+  };
+  const Case cases[] = {
+      {"UC4,0,99,-2,8,-2,-8,4,0;", true},
+      {"UC1,.5,-99,-2.,+3;", true},
+      {"UC1,abc,99;", false},     // not a number
+      {"UC1,2,99,3;", false},     // a step without its second half
+      {"UC1,99,2;", false},       // a pen code inside a step
+      {"UC1,2", false},           // no end
+      {"UC1,2;LB;", false},       // a second command behind it
+      {"UC1,,2,3;", false},       // empty field
+      {"UC1e3,2;", false},        // exponent
+      {"UC1234567890,2;", false}, // field too long
+      {"UC1.2.3,2;", false},      // two points
+      {"UC;", false},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.uc);
+    Hpgl t;
+    t.c.dev.IXCUR = 1000;
+    t.c.dev.IYCUR = 1000;
+    const std::string uc = k.uc;
+    K7GWR(t.c, uc, static_cast<int32_t>(uc.size()));
+    if (k.sent) {
+      EXPECT_EQ(t.output(), "PU;PA1127,1127;\n" + uc + "\n");
+      EXPECT_EQ(t.messages(), "");
+    } else {
+      EXPECT_EQ(t.output(), "");
+      EXPECT_EQ(t.messages(), "ERROR: UC string\n");
+    }
+  }
+  for (int32_t idx = 1; idx <= 65; ++idx) {
+    Hpgl t;
+    const std::string name(symbol_name(idx));
+    K7GWR(t.c, name, static_cast<int32_t>(name.size()));
+    EXPECT_NE(t.output().find(std::string(symbol_uc(idx))), std::string::npos) << name;
+    EXPECT_EQ(t.messages(), "") << name;
+  }
 }
 
 } // namespace

@@ -333,13 +333,15 @@ TEST(K7PSC, GreekSymbolThenLetterSwitchesFontAndBack) {
 }
 
 TEST(K7PSC, SymbolsFromTimesAndZapfDingbats) {
+  // The dagger is code 262 of the standard encoding (263 is the double
+  // dagger), the same sign the other devices draw with strokes.
   Post t;
   const std::string times(symbol_name(56)), zapf(symbol_name(58));
   K7PSC(t.c, 0, 0, times, static_cast<int32_t>(times.size()), 56);
   K7PSC(t.c, 0, 0, zapf, static_cast<int32_t>(zapf.size()), 58);
   EXPECT_EQ(t.fresh(), "/Times-Roman findfont 105 scalefont setfont\n/oldcex 1 def\n"
                        "/coffset 105 0.375 mul def\n"
-                       "(\\263)   360   180  1.0   0 .5 T\n"
+                       "(\\262)   360   180  1.0   0 .5 T\n"
                        "/ZapfDingbats findfont 105 scalefont setfont\n/oldcex 1 def\n"
                        "/coffset 105 0.375 mul def\n"
                        "(l)   360   180  1.0   0 .5 T\n");

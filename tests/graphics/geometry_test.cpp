@@ -106,6 +106,26 @@ TEST(K7CIRC, HpglCircleAndFills) {
   EXPECT_EQ(t.messages(), "CIRCLE FILL TYPE NOT SUPPORTED\nError: non-positive radius.\n");
 }
 
+TEST(K7CIRC, PostscriptSolidFillLinesAreAsWideAsTheirSpacing) {
+  // Chords 0.01 inch (7.2 units) apart: drawn thinner than that, paper shows
+  // between them. A hatch keeps the line width in force.
+  test::TestContext t;
+  K7DEV(t.c, "POST");
+  K7INIT(t.c, 1);
+  K7PLOT(t.c, 1.0f, 1.0f, 3);
+  size_t start = t.output().size();
+  K7CIRC(t.c, 0.05f, 0.25f, 0.0f, 'H');
+  EXPECT_EQ(t.output().find("setlinewidth", start), std::string::npos);
+  start = t.output().size();
+  K7CIRC(t.c, 0.05f, 0.0f, 0.0f, 'S');
+  const std::string out = t.output().substr(start);
+  const size_t wide = out.find("9 setlinewidth\n");
+  ASSERT_NE(wide, std::string::npos) << out;
+  EXPECT_NE(out.find(" D\n", wide), std::string::npos);       // the chords follow
+  EXPECT_EQ(out.substr(out.size() - 15), "5 setlinewidth\n"); // the width before
+  EXPECT_EQ(t.c.dev.LHALFW, 2);
+}
+
 TEST(K7CIRP, RingOfDotsFromTheLeftmostPoint) {
   test::TestContext t;
   K7DEV(t.c, "DOT");

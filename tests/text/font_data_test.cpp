@@ -206,6 +206,34 @@ TEST(FontData, TextFontsStandOnTheBaselineAndFitTheirAdvance) {
   }
 }
 
+TEST(FontData, PrintableGlyphsStayWithinTheAdvanceTheLayoutGivesThem) {
+  // Ink left of the origin or right of the advance runs into the neighbour:
+  // the minus of "-0.5" and the hyphen of "x-position" must not touch.
+  struct FontCase {
+    const char* font;
+    const char* widths; // width file the text is laid out with; none: the symbol widths
+  };
+  const FontCase cases[] = {{"Line", "Helv.k7w"}, {"Helv", "Helv.k7w"},   {"Cour", "Cour.k7w"},
+                            {"Time", "Time.k7w"}, {"Timei", "Time.k7wi"}, {"K7sy", nullptr}};
+  for (const FontCase& fc : cases) {
+    SCOPED_TRACE(fc.font);
+    const VectorFont f = read_k7v(std::string(fc.font) + ".k7v");
+    ASSERT_EQ(f.glyphs.size(), 95u);
+    const std::vector<int32_t> w = fc.widths ? read_widths(fc.widths) : std::vector<int32_t>{};
+    const int last = fc.widths ? 126 : 32 + 57;
+    for (int code = 33; code <= last; ++code) {
+      const Glyph& g = f.glyphs[static_cast<size_t>(code - 33)];
+      const Box b = ink(g);
+      ASSERT_FALSE(b.empty()) << g.title;
+      const float width = fc.widths ? static_cast<float>(w[static_cast<size_t>(code - 32)])
+                                    : kBuiltinWidths[127 + code - 32];
+      const int32_t advance = static_cast<int32_t>(width * 1050.0f / 25.0f + 0.5f);
+      EXPECT_GE(b.x0, 0) << g.title;
+      EXPECT_LE(b.x1, advance) << g.title;
+    }
+  }
+}
+
 TEST(FontData, BuiltinLinedrawIsLineFile) {
   const VectorFont f = read_k7v("Line.k7v");
   ASSERT_EQ(f.glyphs.size(), static_cast<size_t>(kLinedrawGlyphs));

@@ -280,6 +280,31 @@ def glyph_centred(hg, title, advance, end_x=None, max_ink=None):
     return VGlyph(title, strokes, advance if end_x is None else end_x)
 
 
+def fit_in_advance(g, advance):
+    """Keeps the glyph's ink within [0, advance] so that it never touches its
+    neighbours: ink that fits is moved inside, wider ink is narrowed about its
+    centre to the advance less a tenth of it on each side."""
+    pts = [p for s in g.strokes for p in s]
+    if not pts:
+        return g
+    x0 = min(p[0] for p in pts)
+    x1 = max(p[0] for p in pts)
+    if x0 >= 0 and x1 <= advance:
+        return g
+    if x1 - x0 <= advance:
+        dx = -x0 if x0 < 0 else advance - x1
+        g.strokes = [clean_stroke([(x + dx, y) for x, y in s]) for s in g.strokes]
+        return g
+    margin = advance / 10.0
+    k = (advance - 2.0 * margin) / (x1 - x0)
+
+    def fx(x):
+        return min(advance, max(0, iround(margin + (x - x0) * k)))
+
+    g.strokes = [clean_stroke([(fx(x), y) for x, y in s]) for s in g.strokes]
+    return g
+
+
 def char_title(code):
     return "%3d %s" % (code, "DEL" if code == 127 else chr(code))
 
@@ -305,6 +330,8 @@ def font_sans(hs, kind):
             adv = iround(HELV_WIDTHS[code] * UNITS_PER_WIDTH)
             g = glyph_centred(hg, char_title(code), adv,
                               end_x=NOMINAL_ADVANCE if kind == "line" else None)
+            # Line is laid out with the Helvetica widths, whatever its end triple.
+            g = fit_in_advance(g, adv)
         glyphs.append(g)
     glyphs.append(empty_glyph(char_title(127)))
     return glyphs
@@ -312,7 +339,13 @@ def font_sans(hs, kind):
 
 def font_times(hs, source):
     src = hs.font(source)
-    glyphs = [glyph_left_aligned(src[code - 32], char_title(code)) for code in range(33, 127)]
+    glyphs = []
+    for code in range(33, 127):
+        g = glyph_left_aligned(src[code - 32], char_title(code))
+        # Text is laid out with the width files, whose widths are the advances
+        # rounded to 1/25 cell: the ink stays within the smaller of the two.
+        layout = iround(iround(g.advance / UNITS_PER_WIDTH) * UNITS_PER_WIDTH)
+        glyphs.append(fit_in_advance(g, min(g.advance, layout)))
     glyphs.append(empty_glyph(char_title(127)))
     return glyphs
 
@@ -343,7 +376,8 @@ def font_symbols(hs):
         assert number == len(glyphs) + 1
         hg = symbol_source(hs, entry)
         adv = iround(SYMBOL_WIDTHS[number - 1] * UNITS_PER_WIDTH)
-        glyphs.append(glyph_centred(hg, "%3d %s" % (32 + number, name), adv))
+        g = glyph_centred(hg, "%3d %s" % (32 + number, name), adv)
+        glyphs.append(fit_in_advance(g, adv))
     while len(glyphs) < 95:
         glyphs.append(empty_glyph("%3d unused" % (33 + len(glyphs))))
     return glyphs
