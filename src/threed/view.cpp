@@ -330,9 +330,9 @@ struct SurfaceDraw {
   int32_t node_vis(int32_t i, int32_t j) {
     int8_t& v = vis[static_cast<size_t>(j - 1) * nx + (i - 1)];
     if (v == 0)
-      v = static_cast<int8_t>(visibility_walk(c, zg, static_cast<float>(i), static_cast<float>(j),
-                                              nx, ny, zmin, zmax) +
-                              2);
+      v = static_cast<int8_t>(
+          visibility_walk(c, zg, static_cast<float>(i), static_cast<float>(j), nx, ny, zmin, zmax) +
+          2);
     return v - 2;
   }
   int32_t point_vis(float x, float y) { return visibility_walk(c, zg, x, y, nx, ny, zmin, zmax); }
@@ -401,8 +401,8 @@ struct SurfaceDraw {
       const int32_t i = i0 + di * (kk - 1), j = j0 + dj * (kk - 1);
       const bool due = symbols && (kk - 1) % k == 0;
       if (!lines) {
-        if (due && node_vis(i, j) != 0) plot(static_cast<float>(i), static_cast<float>(j),
-                                             z(i, j), z(i, j), kPenMove, true);
+        if (due && node_vis(i, j) != 0)
+          plot(static_cast<float>(i), static_cast<float>(j), z(i, j), z(i, j), kPenMove, true);
         continue;
       }
       const int32_t v = node_vis(i, j);
@@ -424,8 +424,8 @@ struct SurfaceDraw {
         if ((vc > 0) == (p > 0) && vc != 0) {
           const float hp = z(ip, jp);
           plot(static_cast<float>(ip) + tc * static_cast<float>(i - ip),
-               static_cast<float>(jp) + tc * static_cast<float>(j - jp), hp + tc * (h - hp), h,
-               pen, due);
+               static_cast<float>(jp) + tc * static_cast<float>(j - jp), hp + tc * (h - hp), h, pen,
+               due);
         }
         pen = kPenMove;
         plot(fi, fj, h, h, pen, due);
@@ -571,8 +571,8 @@ void plot_surface(Context& c) {
   }
   // The surface is clipped to the Z box. An autoscaled Z axis encloses the
   // data already, so clipping there changes nothing either.
-  K7SURF(c, g.ZG, s.NX, s.NY, c.surf.IWIRE, s.SYMI1 != 0 ? s.SYMI2 : 0, s.SYMTXT.view(), ps,
-         -mode, g.CLEVEL, g.ICOL, nlev);
+  K7SURF(c, g.ZG, s.NX, s.NY, c.surf.IWIRE, s.SYMI1 != 0 ? s.SYMI2 : 0, s.SYMTXT.view(), ps, -mode,
+         g.CLEVEL, g.ICOL, nlev);
   if (c.dev.ICOLOR != kept_pen) K7SETP(c, s.PENCOL);
 }
 

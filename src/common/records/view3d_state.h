@@ -10,8 +10,8 @@
 namespace k7 {
 
 struct VIEW3D {
-  float PHI = 0.0f;   // azimuth, radians
-  float THETA = 0.0f; // elevation, radians
+  float PHI = 0.0f;                 // azimuth, radians
+  float THETA = 0.0f;               // elevation, radians
   float PLOTW = 0.0f, PLOTH = 0.0f; // picture width and height, inches
   float DIAG = 1.0f;                // grid box diagonal; the eye's distance from the picture plane
   float SCALEX = 1.0f, SCALEY = 1.0f; // inches per picture-plane unit
