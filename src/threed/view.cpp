@@ -483,8 +483,8 @@ void K7SURF(Context& c, std::span<float> zg, int32_t nx, int32_t ny, int32_t wir
       clevel[l] = (clevel[l] - bx.ZLO) * factor;
   fit_scales(c.v3d);
 
-  const bool data = ps >= 11;
-  (void)data; // points are placed in inches whatever the code's unit
+  // Points are placed on the page in inches: the data-unit codes (11 to 13)
+  // draw the same as 1 to 3.
   SurfaceDraw sd{c,
                  zg,
                  nx,
@@ -571,8 +571,8 @@ void plot_surface(Context& c) {
   }
   // The surface is clipped to the Z box. An autoscaled Z axis encloses the
   // data already, so clipping there changes nothing either.
-  K7SURF(c, g.ZG, s.NX, s.NY, c.surf.IWIRE, s.SYMI1 != 0 ? s.SYMI2 : 0, s.SYMTXT.view(), ps, -mode,
-         g.CLEVEL, g.ICOL, nlev);
+  K7SURF(c, g.ZG, s.NX, s.NY, c.surf.IWIRE, s.SYMI2, s.SYMTXT.view(), ps, -mode, g.CLEVEL, g.ICOL,
+         nlev);
   if (c.dev.ICOLOR != kept_pen) K7SETP(c, s.PENCOL);
 }
 
