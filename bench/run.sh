@@ -89,3 +89,4 @@ fi
 
 echo
 sh "$here/contour.sh" "$prog"
+echo; sh "$here/surface.sh" "$prog"

@@ -17,6 +17,7 @@
 #include "common/records/run_state.h"
 #include "common/records/series_state.h"
 #include "common/records/text_state.h"
+#include "common/records/view3d_state.h"
 
 namespace k7 {
 
@@ -53,6 +54,7 @@ struct Context {
   SurfaceSettings surf;                // surface wire setting
   ContourGrid grid;                    // grid arrays XC, YC, ZG and the contour levels
   BOX3D box3d;                         // data box of the 3-D view
+  View3DState v3d;                     // 3-D view, projected box and the 3-D routines' memory
 
   // Asks the run to end with this status (the first request wins).
   void request_stop(int status) {

@@ -277,7 +277,7 @@ void reset_range(Context& c, int32_t slot) {
   }
 }
 
-int32_t autoscale_phase(Context& c) {
+int32_t autoscale_phase(Context& c, void (*grid_ready)(Context&)) {
   DataState& d = c.data;
   InterpState& s = c.st;
   const int32_t style = s.STYLE;
@@ -304,6 +304,7 @@ int32_t autoscale_phase(Context& c) {
   if (style == kStyle3D) {
     if (!s.GRID3D) {
       if (d.NOFF > 0) grid_shape(c);
+      if (grid_ready) grid_ready(c);
       AxisState* axes[3] = {&s.X, &s.Y, &s.Z};
       for (int k = 0; k < 3; ++k) {
         AxisState& a = *axes[k];

@@ -32,7 +32,9 @@ void reset_range(Context& c, int32_t slot);
 
 // The autoscale phase of LOAD: grid shape of gridded styles, then the
 // autoscaled axes get their minimum and scale from the accumulated ranges.
-// Returns the statement status (0, or 2 when the statement must end).
-int32_t autoscale_phase(Context& c);
+// Returns the statement status (0, or 2 when the statement must end). In the
+// 3-D style the grid found from the data is handed to grid_ready (the 3-D
+// view set-up, which gives the axes their lengths) before the axes are scaled.
+int32_t autoscale_phase(Context& c, void (*grid_ready)(Context&) = nullptr);
 
 } // namespace k7

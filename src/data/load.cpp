@@ -465,7 +465,7 @@ bool walk_data_set(Context& c, const std::function<void(int32_t n, int32_t offse
 }
 
 void K7LOAD(Context& c, std::string_view buf, bool read, bool autoscale, BlockPlotter plotter,
-            int32_t& status) {
+            int32_t& status, void (*grid_ready)(Context&)) {
   const bool plot = plotter != nullptr;
   status = 0;
   const bool scan = read && !autoscale && !plot;
@@ -481,7 +481,7 @@ void K7LOAD(Context& c, std::string_view buf, bool read, bool autoscale, BlockPl
     if (status != 0) return;
   }
   if (autoscale) {
-    status = autoscale_phase(c);
+    status = autoscale_phase(c, grid_ready);
     if (status != 0) {
       end_statement(c);
       return;

@@ -147,8 +147,6 @@ void plot_pie_block(Context& c, int32_t n, bool first) {
   K7PIEC(c, xc, yc, r, d.X.data(), n, col.data(), expl.data(), s.HATDST, s.HATANG, s.FILL);
 }
 
-namespace {
-
 // Centring offsets of a symbol, in character widths and heights: the centre
 // of a vector glyph, or a fixed share of the device character's cell.
 void symbol_offsets(Context& c, std::string_view sym, int32_t l, bool named, float& dx, float& dy) {
@@ -186,8 +184,6 @@ void symbol_offsets(Context& c, std::string_view sym, int32_t l, bool named, flo
     dy = -0.25f;
   }
 }
-
-} // namespace
 
 void series_load_start(Context& c) {
   const InterpState& s = c.st;

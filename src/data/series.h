@@ -37,6 +37,11 @@ void plot_pie_block(Context& c, int32_t n, bool first);
 void K7CURV(Context& c, const float* x, const float* y, int32_t n, int32_t k, std::string_view s,
             int32_t p);
 
+// Centring offsets of a symbol (the first l characters of sym; named: a
+// named symbol between delimiters), in character widths and heights: the
+// centre of a vector glyph, or a fixed share of the device character's cell.
+void symbol_offsets(Context& c, std::string_view sym, int32_t l, bool named, float& dx, float& dy);
+
 // One vertical error bar at (x, y) data units reaching low below and high
 // above, with hats hat inches wide; with log set, y is a decimal exponent.
 void K7ERRV(Context& c, float x, float y, float low, float high, float hat, int32_t log);

@@ -445,7 +445,7 @@ BlockPlotter plotter_for_style(const InterpState& st) {
 
 void stmt_load(Context& c, Text<255>& buf, int32_t) {
   int32_t status = 0;
-  K7LOAD(c, buf.view(), true, true, nullptr, status);
+  K7LOAD(c, buf.view(), true, true, nullptr, status, setup_3d_view);
   if (status != 0 || c.stopping()) return;
   draw_postponed(c);
   if (c.stopping()) return;
@@ -465,7 +465,18 @@ int32_t move_draw_pen_code(const Context& c, int32_t variant) {
 }
 
 void stmt_move_draw(Context& c, Text<255>& buf, int32_t variant) {
-  stmt_move_draw_pen(c, buf.view(), is_relative(variant), move_draw_pen_code(c, variant));
+  const int32_t p = move_draw_pen_code(c, variant);
+  if (!is_relative(variant) && is_3d_style(c.st.STYLE) && p >= kPenDrawData) {
+    // A point of the 3-D axis system: x, y and z, through the projection.
+    float x = 0.0f, y = 0.0f, z = 0.0f;
+    if (!three_values(c, arg_field(buf.view()), x, y, z)) {
+      K7MSG(c, is_move(variant) ? "ERROR: MOVE coordinates" : "ERROR: DRAW coordinates");
+      return;
+    }
+    move_draw_3d(c, x, y, z, p);
+    return;
+  }
+  stmt_move_draw_pen(c, buf.view(), is_relative(variant), p);
 }
 
 } // namespace k7

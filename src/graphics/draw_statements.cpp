@@ -37,11 +37,6 @@ void stmt_move_draw_pen(Context& c, std::string_view buf, bool relative, int32_t
       K7PLTR(c, x, y, ipen);
     return;
   }
-  if (is_3d_style(kind) && ipen >= kPenDrawData) {
-    // Points of a 3-D axis system go through the 3-D projection.
-    statement_not_implemented(c, move ? "MOVE in a 3-D axis system" : "DRAW in a 3-D axis system");
-    return;
-  }
   if (!two_values(c, a, x, y)) {
     K7MSG(c, move ? "ERROR: MOVE coordinates" : "ERROR: DRAW coordinates");
     return;

@@ -419,14 +419,23 @@ TEST(PlotBlock, PieIsCentredOnThePlot) {
   EXPECT_NEAR(ymax - ymin, 4.5f, 0.03f);
 }
 
-TEST(PlotBlock, StylesNotBuiltSayWhatIsMissing) {
+TEST(PlotBlock, ThreeDimensionalStylesDrawTheFirstBlockOnly) {
   Page pg;
   pg.c.st.STYLE = 6;
+  pg.c.st.Z.SCALE = 1.0f;
+  DataState& d = pg.c.data;
+  for (int32_t i = 0; i < 3; ++i) {
+    d.X[static_cast<size_t>(i)] = static_cast<float>(i);
+    d.Y[static_cast<size_t>(i)] = 1.0f + static_cast<float>(i);
+    d.Z[static_cast<size_t>(i)] = static_cast<float>(i);
+  }
+  d.NPTS = 3;
   plotter_for_style(pg.c.st)(pg.c, 3, true);
+  const size_t first = pg.segs().size();
   plotter_for_style(pg.c.st)(pg.c, 3, false);
-  EXPECT_EQ(pg.messages(),
-            "Warning: statement not implemented yet: 3-D data series (STYLE:3D or CYLINDRICAL)\n");
-  EXPECT_TRUE(pg.segs().empty());
+  EXPECT_EQ(pg.messages(), "");
+  EXPECT_GE(first, 2u);
+  EXPECT_EQ(pg.segs().size(), first);
 }
 
 TEST(SetErrorOptions, SideAndHat) {
