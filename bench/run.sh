@@ -89,3 +89,5 @@ fi
 
 echo
 sh "$here/contour.sh" "$prog"
+echo
+sh "$here/display.sh" "$prog"

@@ -33,10 +33,11 @@ public:
   // Shows the planes (plane p at p * plane_bytes, 80 bytes a pixel row) and
   // keeps them for later repaints; rows is 480 or 350.
   virtual void show(const uint8_t* planes, int32_t plane_bytes, int32_t rows) = 0;
-  // Handles the events waiting (repaints, keys, a close); at most every few
-  // milliseconds the planes shown are painted afresh. Key: Enter (13) in the
-  // window or the window closed (also 13); NoKey otherwise.
-  virtual KeyRead events() = 0;
+  // Handles the events waiting: a window uncovered is repainted from the
+  // planes, Enter (13) in the window or a close (also 13) is the key
+  // returned, otherwise NoKey. drawn: the planes have changed since they
+  // were shown; they are painted again, at most every few milliseconds.
+  virtual KeyRead events(bool drawn) = 0;
 };
 
 // Opens a display window of width x height pixels; nullptr with a failure

@@ -84,7 +84,7 @@ KeyRead PosixPlatform::read_key(bool wait) {
   // With a window open, a key comes from the terminal or the window; the
   // window handles its events every 20 ms of the wait.
   for (int slice = 0; slice < (wait ? 10 : 1); ++slice) {
-    KeyRead w = window_->events();
+    KeyRead w = window_->events(false);
     if (w.status == KeyRead::Key) return w;
     KeyRead k = read_tty_key(wait, 20);
     if (k.status == KeyRead::Key) return k;
@@ -116,7 +116,7 @@ void PosixPlatform::window_show(const uint8_t* planes, int32_t plane_bytes, int3
 void PosixPlatform::window_pump() {
   // A key pressed while the program draws is not a pause's answer: it is
   // read and dropped, as the terminal would drop it.
-  if (window_) window_->events();
+  if (window_) window_->events(true);
 }
 
 void PosixPlatform::window_close() {

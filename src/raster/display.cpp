@@ -356,6 +356,11 @@ void ega_page(Context& c, int32_t mode) {
   if (c.col[0] >= 1 && c.col[0] <= 7) K7VBAK(c, c.col[0]);
 }
 
+// The page is drawn: the window shows all of it before any pause.
+void display_page_done(Context& c) {
+  show(c);
+}
+
 // A page written to a file is not on any screen: nothing to wait for.
 bool shows_page(const Context& c) {
   return c.disp.output != DisplayOutput::Png;
@@ -370,6 +375,7 @@ const DeviceEntry kEgaDevice{.name = "EGA",
                              .palette = Palette::Display,
                              .end_waits = true,
                              .page = ega_page,
+                             .page_eject = display_page_done,
                              .dot = display_dot,
                              .span = ega_span,
                              .background = K7VBAK,
@@ -382,6 +388,7 @@ const DeviceEntry kVgaDevice{.name = "VGA",
                              .palette = Palette::Display,
                              .end_waits = true,
                              .page = vga_page,
+                             .page_eject = display_page_done,
                              .dot = display_dot,
                              .background = K7VBAK,
                              .shows_page = shows_page};

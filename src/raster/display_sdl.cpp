@@ -42,7 +42,7 @@ public:
     paint();
   }
 
-  KeyRead events() override {
+  KeyRead events(bool drawn) override {
     KeyRead key{KeyRead::NoKey, 0};
     bool exposed = false;
     SDL_Event e;
@@ -62,7 +62,7 @@ public:
     }
     // A closed window answers a wait as Enter would.
     if (closed_) return {KeyRead::Key, 13};
-    if (exposed || SDL_GetTicks() - painted_ >= kRepaintMs) paint();
+    if (exposed || (drawn && SDL_GetTicks() - painted_ >= kRepaintMs)) paint();
     return key;
   }
 
