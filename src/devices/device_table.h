@@ -91,6 +91,9 @@ struct DeviceEntry {
   bool solid_only = false; // the segment hook draws only solid lines (LTYPE 7)
   // Draws one dot that passed the window and inset tests.
   void (*dot)(Context&, int32_t x, int32_t y) = nullptr;
+  // Draws dots x1..x2 (x1 <= x2) of row y, all inside the window and outside
+  // the inset: the same dots as the dot hook one by one, in fewer steps.
+  void (*dot_run)(Context&, int32_t x1, int32_t x2, int32_t y) = nullptr;
   // Sends the line type and pattern length of DEVSTATE.
   void (*line_type)(Context&) = nullptr;
   // Sends a pen selection (the colour table's value); may correct the value.

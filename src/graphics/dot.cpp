@@ -27,6 +27,27 @@ void K7DOT(Context& c, int32_t ix, int32_t iy) {
     d.segment(c, ix, iy, ix, iy);
 }
 
+void dot_run(Context& c, int32_t x1, int32_t x2, int32_t y) {
+  const DeviceEntry& d = device(c);
+  // The traces of K7DOT name every dot: with them on, go dot by dot.
+  if (!d.dot_run || c.dev.IDEBUG >= 3) {
+    for (int64_t x = x1; x <= x2; ++x)
+      K7DOT(c, static_cast<int32_t>(x), y);
+    return;
+  }
+  if (y < c.dev.WYMIN || y > c.dev.WYMAX) return;
+  const int32_t from = std::max(x1, c.dev.WXMIN), to = std::min(x2, c.dev.WXMAX);
+  if (from > to) return;
+  if (c.dev.INSET && c.dev.IYMIN <= y && y <= c.dev.IYMAX && c.dev.IXMIN <= to &&
+      from <= c.dev.IXMAX) {
+    // The inset cuts the run in two (or leaves one side, or nothing).
+    if (from < c.dev.IXMIN) d.dot_run(c, from, c.dev.IXMIN - 1, y);
+    if (to > c.dev.IXMAX) d.dot_run(c, c.dev.IXMAX + 1, to, y);
+    return;
+  }
+  d.dot_run(c, from, to, y);
+}
+
 void K7SPAN(Context& c, int32_t x1, int32_t x2, int32_t y) {
   const int32_t h = c.dev.LHALFW < 1 ? 0 : c.dev.LHALFW;
   const DeviceEntry& d = device(c);
@@ -42,11 +63,10 @@ void K7SPAN(Context& c, int32_t x1, int32_t x2, int32_t y) {
   // them out keeps a very wide line (a huge half-width) quick.
   const int64_t row_from = std::max<int64_t>(static_cast<int64_t>(y) - h, c.dev.WYMIN);
   const int64_t row_to = std::min<int64_t>(static_cast<int64_t>(y) + h, c.dev.WYMAX);
-  const int64_t from = std::max<int64_t>(x1, c.dev.WXMIN);
-  const int64_t to = std::min<int64_t>(x2, c.dev.WXMAX);
+  const int32_t from = std::max(x1, c.dev.WXMIN);
+  const int32_t to = std::min(x2, c.dev.WXMAX);
   for (int64_t row = row_from; row <= row_to; ++row)
-    for (int64_t x = from; x <= to; ++x)
-      K7DOT(c, static_cast<int32_t>(x), static_cast<int32_t>(row));
+    dot_run(c, from, to, static_cast<int32_t>(row));
 }
 
 } // namespace k7

@@ -36,12 +36,13 @@ void wide_dot(Context& c, int32_t x, int32_t y, bool steep) {
   const int64_t at = steep ? x : y;
   const int64_t lo = std::max<int64_t>(-h, (steep ? c.dev.WXMIN : c.dev.WYMIN) - at);
   const int64_t hi = std::min<int64_t>(h, (steep ? c.dev.WXMAX : c.dev.WYMAX) - at);
-  for (int64_t k = lo; k <= hi; ++k) {
-    if (steep)
-      K7DOT(c, static_cast<int32_t>(x + k), y);
-    else
-      K7DOT(c, x, static_cast<int32_t>(y + k));
+  if (steep) {
+    // Across a steep line the dots lie on one row.
+    if (lo <= hi) dot_run(c, static_cast<int32_t>(x + lo), static_cast<int32_t>(x + hi), y);
+    return;
   }
+  for (int64_t k = lo; k <= hi; ++k)
+    K7DOT(c, x, static_cast<int32_t>(y + k));
 }
 
 } // namespace

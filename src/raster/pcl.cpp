@@ -282,11 +282,81 @@ void pcl75_dot(Context& c, int32_t ix, int32_t iy) {
   K7PCLD(c, rx, ry, c.dev.ICOLOR);
 }
 
-// The gray-scale resolutions turn the gray level into dots.
+// The gray-scale resolutions turn the gray level into dots. Most dots of a
+// line fall into the region in memory: they are set there directly, without
+// the general path's traces and queue (which it would not touch for them).
 void pcl_gray_dot(Context& c, int32_t ix, int32_t iy) {
   int32_t rx = 0, ry = 0;
   printer_raster_point(c, ix, iy, rx, ry);
-  K7PCLD(c, rx, ry, gray_dot_value(c.dev.ICOLOR, rx, ry));
+  const int32_t value = gray_dot_value(c.dev.ICOLOR, rx, ry);
+  const PCLSTATE& s = c.raster.pcl;
+  if (c.dev.IDEBUG == 0 && s.IFLUSH == 0 && s.NREG > 1 && rx >= 0 && rx < c.dev.IPGX && ry >= 0 &&
+      ry < c.dev.IPGY && ry < s.NWROW * 16 && rx / s.IREGH + 1 == s.ICURR) {
+    // Region ICURR's record, row rx of the page, word ry / 16 of the row.
+    const size_t word = static_cast<size_t>(s.ICURR - 1) * kRegionWords +
+                        static_cast<size_t>(rx - s.IREGH * (s.ICURR - 1)) * s.NWROW +
+                        static_cast<size_t>(ry / 16);
+    if (word < c.raster.regions.size()) {
+      c.raster.last_region = s.ICURR;
+      const uint16_t bit = static_cast<uint16_t>(0x8000u >> (ry % 16));
+      uint16_t& w = c.raster.regions[word];
+      w = value != 0 ? static_cast<uint16_t>(w | bit) : static_cast<uint16_t>(w & ~bit);
+      return;
+    }
+  }
+  K7PCLD(c, rx, ry, value);
+}
+
+// A run of dots along a plotter row. Dots that fall into the region in memory
+// are set there directly, with the tests done once for the run; any other dot
+// (another region, off the page, traces on) takes the dot path, which may
+// bring another region in.
+void pcl_gray_run(Context& c, int32_t x1, int32_t x2, int32_t iy) {
+  const PCLSTATE& s = c.raster.pcl;
+  const bool direct = c.dev.IDEBUG == 0 && s.NREG > 1 && s.IREGH > 0 &&
+                      c.raster.regions.size() >= static_cast<size_t>(s.NREG) * kRegionWords;
+  const bool turned = c.plot.ROTANG == 90.0f;
+  const int64_t pgy = c.dev.IPGY;
+  const int64_t top = std::min<int64_t>(pgy, static_cast<int64_t>(s.NWROW) * 16);
+  const size_t nwrow = static_cast<size_t>(std::max(s.NWROW, 0));
+  const int32_t gray = c.dev.ICOLOR;
+  int64_t ix = x1;
+  while (ix <= x2) {
+    if (!direct || s.IFLUSH != 0) {
+      pcl_gray_dot(c, static_cast<int32_t>(ix++), iy);
+      continue;
+    }
+    // The region in memory: its page rows and its record.
+    const int64_t lo = static_cast<int64_t>(s.IREGH) * (s.ICURR - 1);
+    const int64_t hi = std::min<int64_t>(lo + s.IREGH, c.dev.IPGX) - 1;
+    uint16_t* record = c.raster.regions.data() + static_cast<size_t>(s.ICURR - 1) * kRegionWords;
+    bool stored = false;
+    if (!turned && gray < 50 && iy >= 0 && iy < top) {
+      // Upright page, solid dots: one bit of one word in each page row.
+      const uint16_t bit = static_cast<uint16_t>(0x8000u >> (iy % 16));
+      const int64_t last = std::min<int64_t>(x2, hi);
+      if (ix >= lo && ix <= last) {
+        uint16_t* w = record + static_cast<size_t>(ix - lo) * nwrow + static_cast<size_t>(iy / 16);
+        for (; ix <= last; ++ix, w += nwrow)
+          *w = static_cast<uint16_t>(*w | bit);
+        stored = true;
+      }
+    }
+    for (; ix <= x2; ++ix) {
+      const int64_t rx = turned ? iy : ix;
+      const int64_t ry = turned ? (ix <= pgy ? pgy - ix : ix - pgy) : iy;
+      if (rx < lo || rx > hi || ry < 0 || ry >= top) break;
+      const int32_t r = static_cast<int32_t>(ry);
+      uint16_t& w = record[static_cast<size_t>(rx - lo) * nwrow + static_cast<size_t>(r / 16)];
+      const uint16_t bit = static_cast<uint16_t>(0x8000u >> (r % 16));
+      w = gray_dot_value(gray, static_cast<int32_t>(rx), r) != 0 ? static_cast<uint16_t>(w | bit)
+                                                                 : static_cast<uint16_t>(w & ~bit);
+      stored = true;
+    }
+    if (stored) c.raster.last_region = s.ICURR;
+    // The dot that left the region (if any) takes the dot path.
+    if (ix <= x2) pcl_gray_dot(c, static_cast<int32_t>(ix++), iy);
+  }
 }
 
 } // namespace
@@ -318,7 +388,8 @@ const DeviceEntry kPcl150Device{.name = "PCL150",
                                 .redirectable = true,
                                 .end_resets_output = true,
                                 .page = pcl150_page,
-                                .dot = pcl_gray_dot};
+                                .dot = pcl_gray_dot,
+                                .dot_run = pcl_gray_run};
 // A row of at least pair_from bytes arrives in two calls.
 const DeviceEntry kPcl300Device{.name = "PCL",
                                 .code = 17,
@@ -338,6 +409,7 @@ const DeviceEntry kPcl300Device{.name = "PCL",
                                 .redirectable = true,
                                 .end_resets_output = true,
                                 .page = pcl300_page,
-                                .dot = pcl_gray_dot};
+                                .dot = pcl_gray_dot,
+                                .dot_run = pcl_gray_run};
 
 } // namespace k7

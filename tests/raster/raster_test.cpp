@@ -286,6 +286,37 @@ TEST(RasterDot, SpanRowsAndWidth) {
   EXPECT_EQ(decode_pcl(end_page(t), 75), want);
 }
 
+// Runs of dots (wide steep lines, spans) take a shorter path into the PCL
+// region in memory; the page must be the one the dots make one by one.
+TEST(RasterDot, RunsDrawWhatTheirDotsDraw) {
+  for (const char* device : {"PCL150", "PCL"})
+    for (float angle : {0.0f, 90.0f})
+      for (int32_t gray : {0, 60}) {
+        SCOPED_TRACE(std::string(device) + " angle " + std::to_string(angle) + " gray " +
+                     std::to_string(gray));
+        std::string pages[2];
+        for (int by_dot = 0; by_dot < 2; ++by_dot) {
+          test::TestContext t;
+          start_page(t.c, device);
+          t.c.plot.ROTANG = angle;
+          t.c.dev.ICOLOR = gray;
+          t.c.dev.INSET = 1;
+          t.c.dev.IXMIN = 300, t.c.dev.IXMAX = 320, t.c.dev.IYMIN = 0, t.c.dev.IYMAX = 40;
+          t.c.dev.IDEBUG = by_dot ? 3 : 0; // traces on: dot by dot
+          // Runs across region boundaries, through the inset, off the page.
+          for (int32_t y = -2; y < 30; ++y)
+            dot_run(t.c, 150 + 7 * y, 420 + 9 * y, y);
+          dot_run(t.c, -5, 5000, 700);
+          t.c.dev.LHALFW = 2;
+          K7SPAN(t.c, 180, 200, 1000);
+          t.c.plot.ROTANG = 0.0f;
+          t.c.dev.IDEBUG = 0;
+          pages[by_dot] = end_page(t);
+        }
+        EXPECT_EQ(pages[0], pages[1]);
+      }
+}
+
 TEST(RasterDot, StrayDotsNeverLeaveTheStores) {
   test::TestContext t;
   t.c.dev.IPGX = 3008;
