@@ -121,6 +121,10 @@ def main():
             env.update(DISPLAY=display, K7LIB=os.path.join(source, "lib"),
                        SOURCE_DATE_EPOCH="1700000000")
             env.pop("WAYLAND_DISPLAY", None)
+            # Under the sanitizer build: the window system's libraries keep
+            # memory to the end of the process, which is not our leak.
+            env["ASAN_OPTIONS"] = ":".join(
+                x for x in (os.environ.get("ASAN_OPTIONS", ""), "detect_leaks=0") if x)
             for name in ("figures_gallery.cmd",):
                 shutil.copy(os.path.join(source, "examples", name), tmp)
             # A session of its own: no terminal, so only the window answers the wait.
