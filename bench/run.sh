@@ -90,3 +90,5 @@ fi
 echo
 sh "$here/contour.sh" "$prog"
 echo; sh "$here/surface.sh" "$prog"
+echo
+sh "$here/display.sh" "$prog"

@@ -8,6 +8,7 @@
 #include "common/context.h"
 #include "common/platform.h"
 #include "frontend/driver.h"
+#include "raster/display.h"
 
 namespace {
 
@@ -30,6 +31,7 @@ std::string installed_data_directory() {
 
 int main(int argc, char** argv) {
   k7::PosixPlatform platform;
+  platform.set_window_factory(k7::display_window_factory());
   k7::Context c(platform);
   c.run.installed_libdir = installed_data_directory();
   std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);

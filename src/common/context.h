@@ -9,6 +9,7 @@
 #include "common/records/contour_state.h"
 #include "common/records/data_state.h"
 #include "common/records/device_state.h"
+#include "common/records/display_state.h"
 #include "common/records/font_state.h"
 #include "common/records/interp_state.h"
 #include "common/records/plot_state.h"
@@ -46,6 +47,7 @@ struct Context {
   PostState post;        // PostScript driver
   DeviceLayerState devl; // device-layer bookkeeping
   RasterState raster;    // raster printers: PCL regions and queue, Epson page
+  DisplayState disp;     // full-screen display: bit planes and registers
   const DeviceEntry* device = nullptr; // the active device's row; set by K7DEV and K7SGRA
   TextState text;                      // text angles, glyph store, width table
   BitmapStore bitmap;                  // the bitmapped font in use

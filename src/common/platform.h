@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <ctime>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -24,6 +25,26 @@ struct SpawnResult {
   int status = 0;        // exit status or signal number (only when waited for)
 };
 
+// A window that shows the full-screen display. It paints itself from the
+// display's bit planes, again whenever it was covered and is uncovered.
+class DisplayWindow {
+public:
+  virtual ~DisplayWindow() = default;
+  // Shows the planes (plane p at p * plane_bytes, 80 bytes a pixel row) and
+  // keeps them for later repaints; rows is 480 or 350.
+  virtual void show(const uint8_t* planes, int32_t plane_bytes, int32_t rows) = 0;
+  // Handles the events waiting: a window uncovered is repainted from the
+  // planes, Enter (13) in the window or a close (also 13) is the key
+  // returned, otherwise NoKey. drawn: the planes have changed since they
+  // were shown; they are painted again, at most every few milliseconds.
+  virtual KeyRead events(bool drawn) = 0;
+};
+
+// Opens a display window of width x height pixels; nullptr with a failure
+// code in code when it cannot.
+using WindowFactory = std::unique_ptr<DisplayWindow> (*)(int32_t width, int32_t height,
+                                                         int32_t& code);
+
 class Platform {
 public:
   virtual ~Platform() = default;
@@ -41,6 +62,18 @@ public:
   virtual SpawnResult spawn(const std::vector<std::string>& argv, bool wait) = 0;
   // Collects programs started without waiting that have ended since.
   virtual void reap() {}
+
+  // The full-screen display's window. True when a display server is there
+  // to open a window on.
+  virtual bool display_server() { return false; }
+  // Opens the window, or keeps the one open; 0 when it is open, else a failure code.
+  virtual int32_t window_open(int32_t /*width*/, int32_t /*height*/) { return 1; }
+  // Shows the display's planes in the open window (see DisplayWindow::show).
+  virtual void window_show(const uint8_t* /*planes*/, int32_t /*plane_bytes*/, int32_t /*rows*/) {}
+  // Lets the open window handle its events while the program draws.
+  virtual void window_pump() {}
+  // Closes the window: the screen returns to text.
+  virtual void window_close() {}
 };
 
 // The real services of a POSIX system.
@@ -55,10 +88,20 @@ public:
   bool has_terminal() override;
   SpawnResult spawn(const std::vector<std::string>& argv, bool wait) override;
   void reap() override;
+  bool display_server() override;
+  int32_t window_open(int32_t width, int32_t height) override;
+  void window_show(const uint8_t* planes, int32_t plane_bytes, int32_t rows) override;
+  void window_pump() override;
+  void window_close() override;
+  // How windows are made (none: the program has no window support).
+  void set_window_factory(WindowFactory f) { window_factory_ = f; }
 
 private:
+  KeyRead read_tty_key(bool wait, int timeout_ms);
   int tty_ = -2; // -2 not opened yet, -1 no terminal
   std::vector<int> children_;
+  WindowFactory window_factory_ = nullptr;
+  std::unique_ptr<DisplayWindow> window_;
 };
 
 } // namespace k7

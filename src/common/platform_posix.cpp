@@ -45,12 +45,15 @@ std::time_t PosixPlatform::now() {
 }
 
 bool PosixPlatform::has_terminal() {
+  // An open display window takes keys too.
+  if (window_) return true;
   if (tty_ == -2) tty_ = ::open("/dev/tty", O_RDONLY | O_NOCTTY | O_CLOEXEC);
   return tty_ >= 0;
 }
 
-KeyRead PosixPlatform::read_key(bool wait) {
-  if (!has_terminal()) return {KeyRead::NoTerminal, 0};
+KeyRead PosixPlatform::read_tty_key(bool wait, int timeout_ms) {
+  if (tty_ == -2) tty_ = ::open("/dev/tty", O_RDONLY | O_NOCTTY | O_CLOEXEC);
+  if (tty_ < 0) return {KeyRead::NoTerminal, 0};
   // Raw, non-echoing reads for the duration of one key.
   termios saved{};
   bool restore = ::tcgetattr(tty_, &saved) == 0;
@@ -63,7 +66,7 @@ KeyRead PosixPlatform::read_key(bool wait) {
   }
   KeyRead r{KeyRead::NoKey, 0};
   pollfd p{tty_, POLLIN, 0};
-  int ready = ::poll(&p, 1, wait ? 200 : 0);
+  int ready = ::poll(&p, 1, wait ? timeout_ms : 0);
   if (ready > 0) {
     unsigned char ch = 0;
     ssize_t n = ::read(tty_, &ch, 1);
@@ -74,6 +77,50 @@ KeyRead PosixPlatform::read_key(bool wait) {
   }
   if (restore) ::tcsetattr(tty_, TCSANOW, &saved);
   return r;
+}
+
+KeyRead PosixPlatform::read_key(bool wait) {
+  if (!window_) return read_tty_key(wait, 200);
+  // With a window open, a key comes from the terminal or the window; the
+  // window handles its events every 20 ms of the wait.
+  for (int slice = 0; slice < (wait ? 10 : 1); ++slice) {
+    KeyRead w = window_->events(false);
+    if (w.status == KeyRead::Key) return w;
+    KeyRead k = read_tty_key(wait, 20);
+    if (k.status == KeyRead::Key) return k;
+    if (k.status == KeyRead::NoTerminal && wait) sleep_ms(20);
+  }
+  return {KeyRead::NoKey, 0};
+}
+
+bool PosixPlatform::display_server() {
+  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"}) {
+    const char* v = std::getenv(name);
+    if (v && *v) return true;
+  }
+  return false;
+}
+
+int32_t PosixPlatform::window_open(int32_t width, int32_t height) {
+  if (window_) return 0;
+  if (!window_factory_) return 1;
+  int32_t code = 0;
+  window_ = window_factory_(width, height, code);
+  return window_ ? 0 : (code != 0 ? code : 1);
+}
+
+void PosixPlatform::window_show(const uint8_t* planes, int32_t plane_bytes, int32_t rows) {
+  if (window_) window_->show(planes, plane_bytes, rows);
+}
+
+void PosixPlatform::window_pump() {
+  // A key pressed while the program draws is not a pause's answer: it is
+  // read and dropped, as the terminal would drop it.
+  if (window_) window_->events(true);
+}
+
+void PosixPlatform::window_close() {
+  window_.reset();
 }
 
 SpawnResult PosixPlatform::spawn(const std::vector<std::string>& argv, bool wait) {

@@ -28,5 +28,8 @@ extern const DeviceEntry kEpsonDevice;
 extern const DeviceEntry kPcl75Device;
 extern const DeviceEntry kPcl150Device;
 extern const DeviceEntry kPcl300Device;
+// The full-screen displays, EGA 640 x 350 and VGA 640 x 480 (raster/display.cpp).
+extern const DeviceEntry kEgaDevice;
+extern const DeviceEntry kVgaDevice;
 
 } // namespace k7

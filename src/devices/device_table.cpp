@@ -39,20 +39,6 @@ constexpr DeviceEntry kSvgah = display("SVGAH", 9, "k7svga.set", true);
 constexpr DeviceEntry kSvga = display("SVGA", 7, "k7svga.set", true);
 constexpr DeviceEntry kVesa = display("VESA", 8, "k7svga.set", true);
 
-// The displays of this edition; their drivers draw nothing yet.
-constexpr DeviceEntry kEga{.name = "EGA",
-                           .code = 3,
-                           .setfil = "k7ega.set",
-                           .params = DeviceParams{.ipgx = 639, .ipgy = 349},
-                           .palette = Palette::Display,
-                           .end_waits = true};
-constexpr DeviceEntry kVga{.name = "VGA",
-                           .code = 6,
-                           .setfil = "k7vga.set",
-                           .params = DeviceParams{.ipgx = 639, .ipgy = 479},
-                           .palette = Palette::Display,
-                           .end_waits = true};
-
 // Filter devices: the page type and the program come from a definition file,
 // which selects one of the rows marked filter_target.
 constexpr DeviceEntry kApi{.name = "API", .setfil = "k7api.set"};
@@ -62,8 +48,8 @@ constexpr DeviceEntry kSpawn{.name = "SPAWN", .setfil = "k7spawn.set"};
 // The order K7DEV tries the names in: a name that begins with another must
 // come before it (PCL150 before PCL, SVGAH before SVGA).
 constexpr const DeviceEntry* kTryOrder[] = {
-    &kHpglDevice,   &kHgc,        &kCgac,        &kEga,         &kAtt,
-    &kCga,          &kVgad,       &kVga,         &kSvgah,       &kSvga,
+    &kHpglDevice,   &kHgc,        &kCgac,        &kEgaDevice,   &kAtt,
+    &kCga,          &kVgad,       &kVgaDevice,   &kSvgah,       &kSvga,
     &kVesa,         &kTekDevice,  &kEpsonDevice, &kPcl75Device, &kPcl150Device,
     &kPcl300Device, &kPostDevice, &kNullDevice,  &kXqDevice,    &kLineDevice,
     &kDotDevice,    &kDmplDevice, &kApi,         &kPm,          &kSpawn,

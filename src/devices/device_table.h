@@ -116,6 +116,14 @@ struct DeviceEntry {
   bool (*text)(Context&, const DeviceText&) = nullptr;
   // Told before text is drawn with vector strokes.
   void (*strokes_begin)(Context&) = nullptr;
+  // Draws rows y1..y2 of a solid horizontal line from x1 to x2 (plotter
+  // units, page not turned) straight onto the device, without the window test.
+  void (*span)(Context&, int32_t x1, int32_t x2, int32_t y1, int32_t y2) = nullptr;
+  // Fills the page with a background colour at once (SET BACK).
+  void (*background)(Context&, int32_t colour) = nullptr;
+  // Whether the page is on a screen now; a page end waits for Enter only
+  // then. Missing: end_waits alone decides.
+  bool (*shows_page)(const Context&) = nullptr;
 };
 
 // The rows in the order K7DEV tries the names.

@@ -37,7 +37,7 @@ void K7ENDP(Context& c, int32_t& pause) {
   const DeviceEntry& d = device(c);
   if (d.page_eject) d.page_eject(c);
   const bool reset_output = d.end_resets_output;
-  const bool pausable = d.end_waits;
+  const bool pausable = d.end_waits && (!d.shows_page || d.shows_page(c));
   if (is_filter_device(c)) {
     K7SETM(c, 2);
     if (c.stopping()) return;

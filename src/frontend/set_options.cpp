@@ -65,12 +65,14 @@ void set_device(Context& c, SetValue& s) {
   }
 }
 
-// The display's background colour. Only a display shows a background; on the
-// other devices the number is read and confirmed and has no effect.
+// The display's background colour, filled at once over whatever the screen
+// shows. Only a display shows a background; on the other devices the number
+// is read and confirmed and has no effect.
 void set_back(Context& c, SetValue& s) {
   int32_t colour = 0;
   if (!set_value_int(c, s, colour)) return;
   if (c.run.DEBUGF) K7MSGR(c, "SET: Background to ", static_cast<float>(colour));
+  if (const DeviceEntry& d = device(c); d.background) d.background(c, colour);
 }
 
 void set_pause(Context& c, SetValue& s) {

@@ -50,6 +50,15 @@ void dot_run(Context& c, int32_t x1, int32_t x2, int32_t y) {
 
 void K7SPAN(Context& c, int32_t x1, int32_t x2, int32_t y) {
   const int32_t h = c.dev.LHALFW < 1 ? 0 : c.dev.LHALFW;
+  const DeviceEntry& d = device(c);
+  if (d.span && c.plot.ROTANG != 90.0f) {
+    if (x1 > x2) return;
+    const auto row = [](int64_t v) {
+      return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
+    };
+    d.span(c, x1, x2, row(static_cast<int64_t>(y) - h), row(static_cast<int64_t>(y) + h));
+    return;
+  }
   // Rows and dots outside the window would be refused one by one; leaving
   // them out keeps a very wide line (a huge half-width) quick.
   const int64_t row_from = std::max<int64_t>(static_cast<int64_t>(y) - h, c.dev.WYMIN);

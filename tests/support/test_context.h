@@ -7,6 +7,7 @@
 #include <deque>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "common/context.h"
@@ -36,8 +37,22 @@ public:
     waited.push_back(wait);
     return spawn_result;
   }
+  bool display_server() override { return server; }
+  int32_t window_open(int32_t width, int32_t height) override {
+    window_sizes.push_back({width, height});
+    return window_code;
+  }
+  void window_show(const uint8_t*, int32_t, int32_t rows) override { shown_rows.push_back(rows); }
+  void window_pump() override { ++pumps; }
+  void window_close() override { ++closes; }
 
   std::map<std::string, std::string> env;
+  bool server = false;                                   // a display server is there
+  int32_t window_code = 0;                               // what opening a window answers (0 opened)
+  std::vector<std::pair<int32_t, int32_t>> window_sizes; // windows opened
+  std::vector<int32_t> shown_rows;                       // pictures shown, by rows
+  int pumps = 0;                                         // window event looks while drawing
+  int closes = 0;                                        // windows closed
   std::vector<int64_t> sleeps;
   std::time_t clock = 0;
   bool terminal = false;

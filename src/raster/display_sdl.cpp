@@ -1,0 +1,152 @@
+// The display's window on a desktop, through SDL2: the only file that talks
+// to the window system. Built without SDL2 it offers no window, and the
+// display writes its pages as files or stops with its failure message.
+#include "raster/display.h"
+
+#include <algorithm>
+#include <memory>
+
+#if K7_HAVE_SDL
+#include <SDL.h>
+#endif
+
+namespace k7 {
+
+#if K7_HAVE_SDL
+
+namespace {
+
+// Failure codes of a window that cannot be opened (shown in the display's
+// " FATAL ERROR: VioSetMode code " message).
+constexpr int32_t kNoVideo = 2;  // the window system cannot be reached
+constexpr int32_t kNoWindow = 3; // it refused the window
+
+// Paints at most this often while the program draws.
+constexpr Uint32 kRepaintMs = 40;
+
+class SdlWindow final : public DisplayWindow {
+public:
+  SdlWindow(SDL_Window* w, SDL_Surface* frame) : window_(w), frame_(frame) {}
+  ~SdlWindow() override {
+    SDL_FreeSurface(frame_);
+    SDL_DestroyWindow(window_);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  }
+  SdlWindow(const SdlWindow&) = delete;
+  SdlWindow& operator=(const SdlWindow&) = delete;
+
+  void show(const uint8_t* planes, int32_t plane_bytes, int32_t rows) override {
+    planes_ = planes;
+    plane_bytes_ = plane_bytes;
+    rows_ = rows;
+    paint();
+  }
+
+  KeyRead events(bool drawn) override {
+    KeyRead key{KeyRead::NoKey, 0};
+    bool exposed = false;
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+      if (e.type == SDL_QUIT ||
+          (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_CLOSE)) {
+        closed_ = true;
+      } else if (e.type == SDL_WINDOWEVENT && (e.window.event == SDL_WINDOWEVENT_EXPOSED ||
+                                               e.window.event == SDL_WINDOWEVENT_SHOWN ||
+                                               e.window.event == SDL_WINDOWEVENT_RESTORED ||
+                                               e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)) {
+        exposed = true;
+      } else if (e.type == SDL_KEYDOWN &&
+                 (e.key.keysym.sym == SDLK_RETURN || e.key.keysym.sym == SDLK_KP_ENTER)) {
+        key = {KeyRead::Key, 13};
+      }
+    }
+    // A closed window answers a wait as Enter would.
+    if (closed_) return {KeyRead::Key, 13};
+    if (exposed || (drawn && SDL_GetTicks() - painted_ >= kRepaintMs)) paint();
+    return key;
+  }
+
+private:
+  // Paints the window from the planes last shown.
+  void paint() {
+    painted_ = SDL_GetTicks();
+    if (closed_ || !planes_) return;
+    if (SDL_LockSurface(frame_) != 0) return;
+    Uint32 palette[16];
+    for (int32_t i = 0; i < 16; ++i) {
+      const uint32_t rgb = display_rgb(i);
+      palette[i] = SDL_MapRGB(frame_->format, static_cast<Uint8>(rgb >> 16),
+                              static_cast<Uint8>(rgb >> 8), static_cast<Uint8>(rgb));
+    }
+    const int32_t rows = std::min(rows_, frame_->h);
+    for (int32_t y = 0; y < rows; ++y) {
+      auto* out = reinterpret_cast<Uint32*>(static_cast<Uint8*>(frame_->pixels) +
+                                            static_cast<ptrdiff_t>(y) * frame_->pitch);
+      const size_t row = static_cast<size_t>(y) * kRowBytes;
+      for (int32_t xb = 0; xb < kRowBytes; ++xb) {
+        const uint8_t p0 = planes_[row + static_cast<size_t>(xb)];
+        const uint8_t p1 =
+            planes_[static_cast<size_t>(plane_bytes_) + row + static_cast<size_t>(xb)];
+        const uint8_t p2 =
+            planes_[2 * static_cast<size_t>(plane_bytes_) + row + static_cast<size_t>(xb)];
+        const uint8_t p3 =
+            planes_[3 * static_cast<size_t>(plane_bytes_) + row + static_cast<size_t>(xb)];
+        for (int bit = 7, x = xb * 8; bit >= 0; --bit, ++x) {
+          const int colour = ((p0 >> bit) & 1) | (((p1 >> bit) & 1) << 1) |
+                             (((p2 >> bit) & 1) << 2) | (((p3 >> bit) & 1) << 3);
+          out[x] = palette[colour];
+        }
+      }
+    }
+    SDL_UnlockSurface(frame_);
+    SDL_Surface* screen = SDL_GetWindowSurface(window_);
+    if (!screen) return;
+    SDL_BlitSurface(frame_, nullptr, screen, nullptr);
+    SDL_UpdateWindowSurface(window_);
+  }
+
+  SDL_Window* window_;
+  SDL_Surface* frame_; // the picture in 32-bit pixels, blitted onto the window
+  const uint8_t* planes_ = nullptr;
+  int32_t plane_bytes_ = 0;
+  int32_t rows_ = 0;
+  Uint32 painted_ = 0;
+  bool closed_ = false;
+};
+
+std::unique_ptr<DisplayWindow> open_sdl_window(int32_t width, int32_t height, int32_t& code) {
+  // Ctrl-C stops the program as always; SDL must not turn it into a close.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    code = kNoVideo;
+    return nullptr;
+  }
+  SDL_Window* w = SDL_CreateWindow("xqos2", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, width,
+                                   height, SDL_WINDOW_SHOWN);
+  SDL_Surface* frame =
+      w ? SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGB888) : nullptr;
+  if (!frame) {
+    if (w) SDL_DestroyWindow(w);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    code = kNoWindow;
+    return nullptr;
+  }
+  code = 0;
+  return std::make_unique<SdlWindow>(w, frame);
+}
+
+} // namespace
+
+WindowFactory display_window_factory() {
+  return open_sdl_window;
+}
+
+#else
+
+WindowFactory display_window_factory() {
+  return nullptr;
+}
+
+#endif
+
+} // namespace k7
