@@ -2,6 +2,8 @@
 // (K7LIBD), setup files (K7PREF) and device parameters (K7SGRA).
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include <unistd.h>
 
 #include "devices/device_table.h"
@@ -12,18 +14,21 @@ namespace k7 {
 namespace {
 
 TEST(K7DEV, NamesInTryOrder) {
+  // An unknown name is followed by what was asked and the devices there are.
+  const std::string kKnown = "the devices are: HPGL, EGA, VGA, TEK, EPSON, PCL75, PCL150, PCL, "
+                             "POST, NULL, XQ, LINE, DOT, DMPL, API, PM, SPAWN.\n";
   struct Case {
     const char* name;
     int32_t idev;
     const char* setfil;
-    const char* msg;
+    std::string msg;
     int stop; // 0: the run goes on
   } cases[] = {
       {"hpgl", 0, "k7hpgl.set", "", 0},
       {"HPGLX", 0, "k7hpgl.set", "", 0},
       {"HPGL        ", 0, "k7hpgl.set", "", 0},
-      {"HP", 18, "", " K7DEV: Unknown device type specified.\n", 0},
-      {"", 18, "", " K7DEV: Unknown device type specified.\n", 0},
+      {"HP", 18, "", " K7DEV: Unknown device type specified.\n Asked for \"HP\"; " + kKnown, 0},
+      {"", 18, "", " K7DEV: Unknown device type specified.\n Asked for \"\"; " + kKnown, 0},
       {"PCL300", 17, "k7pcl.set", "", 0},
       {"PCL", 17, "k7pcl.set", "", 0},
       {"PCL15", 17, "k7pcl.set", "", 0},

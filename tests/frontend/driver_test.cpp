@@ -30,7 +30,7 @@ TEST(RunProgram, ADirectoryAsCommandFileEndsAfterTwoReadErrors) {
   test::TestContext t;
   test::TempDir d;
   t.os.env["K7LIB"] = d.path();
-  EXPECT_EQ(run_program(t.c, {"-DNULL", d.path()}), 0);
+  EXPECT_EQ(run_program(t.c, {"-DNULL", d.path()}), 2);
   EXPECT_EQ(t.messages(), " Error reading input line.\n Error reading input line.\n"
                           " Error: Unexpected end of input.\n");
 }
@@ -99,7 +99,8 @@ TEST(K7QUEU, PollsAnEmptyQueueEveryTwoSecondsUntilAJobArrives) {
     if (r.os.sleeps.size() == 2)
       r.d.write("q.txt", "%XQ queue file.\n" + r.d.path() + "\njob.cmd\n");
   };
-  EXPECT_EQ(run_program(r.c, {"-DNULL", "-Q" + r.d.file("q.txt"), r.d.file("t.cmd")}), 0);
+  // The job's unknown statement is an error: the run ends with status 2.
+  EXPECT_EQ(run_program(r.c, {"-DNULL", "-Q" + r.d.file("q.txt"), r.d.file("t.cmd")}), 2);
   EXPECT_EQ(r.os.sleeps, (std::vector<int64_t>{2000, 2000}));
   EXPECT_EQ(r.d.read("q.txt"), "%XQ queue file.\n");
   const std::string m = r.messages();
