@@ -1,5 +1,6 @@
 // Message writers (K7MSG family) and the number readers K7GF and K7RINT.
 #include "common/messages.h"
+#include "common/write_check.h"
 
 #include <charconv>
 #include <cmath>
@@ -11,19 +12,8 @@ namespace k7 {
 
 namespace {
 
-std::FILE* msg_stream(Context& c) {
-  std::FILE* f = c.io.file(c.io.msg_unit);
-  return f ? f : c.io.file(kUnitConsole);
-}
-
 void put(Context& c, std::string_view t, bool end_line) {
-  std::FILE* f = msg_stream(c);
-  std::string_view s = trimmed(t);
-  if (f) {
-    if (!s.empty()) std::fwrite(s.data(), 1, s.size(), f);
-    if (end_line) std::fputc('\n', f);
-    if (end_line && c.io.msg_unit == kUnitConsole) std::fflush(f);
-  }
+  write_message(c, trimmed(t), end_line);
   c.io.msg_line_open = !end_line;
 }
 
