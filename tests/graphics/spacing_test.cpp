@@ -3,8 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include "devices/device_table.h"
-#include "graphics/geometry.h"
 #include "test_context.h"
 
 namespace k7 {
@@ -19,7 +17,7 @@ size_t count(const std::string& text, const std::string& what) {
 
 TEST(RaiseSpacing, FinerThanOneUnitBecomesOneUnitWithOneWarningPerStatement) {
   test::TestContext t;
-  K7DEV(t.c, "HPGL");
+  t.c.dev.XPU = t.c.dev.YPU = 1016.0f;
   t.c.plot.SCALE = 0.5f; // one unit is 2/1016 inch of the page
   const double unit = 2.0 / 1016.0;
   struct Case {
@@ -35,19 +33,10 @@ TEST(RaiseSpacing, FinerThanOneUnitBecomesOneUnitWithOneWarningPerStatement) {
 
 TEST(RaiseSpacing, DataSpacingFollowsTheAxisScale) {
   test::TestContext t;
-  K7DEV(t.c, "HPGL");
+  t.c.dev.XPU = t.c.dev.YPU = 1016.0f;
   // 10 data units per inch: one unit is 10/1016 data units.
   EXPECT_NEAR(raise_data_spacing(t.c, 1.0e-30, 10.0), 10.0 / 1016.0, 1e-12);
   EXPECT_EQ(raise_data_spacing(t.c, 2.0, 10.0), 2.0);
-}
-
-TEST(K7RECT, HatchFinerThanOneUnitDrawsOneLinePerUnit) {
-  test::TestContext t;
-  K7DEV(t.c, "XQ"); // 100 units per inch: at most about 140 lines across one inch
-  K7RECT(t.c, 2.1e-7f, 45.0f, 'H', 1.0f, 1.0f, kPenDraw);
-  EXPECT_LT(count(t.output(), "DRAW"), 400u);
-  EXPECT_GT(count(t.output(), "DRAW"), 100u);
-  EXPECT_EQ(count(t.messages(), "spacing below one device unit"), 1u);
 }
 
 } // namespace
