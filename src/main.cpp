@@ -1,5 +1,6 @@
 // xqos2: batch plotting program. Reads statements from a command file or
 // standard input and plots them on one device.
+#include <csignal>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -30,6 +31,10 @@ std::string installed_data_directory() {
 } // namespace
 
 int main(int argc, char** argv) {
+  k7::open_standard_descriptors();
+  // Past a file-size limit a write fails (and is reported) instead of the
+  // signal ending the run without a word.
+  std::signal(SIGXFSZ, SIG_IGN);
   k7::PosixPlatform platform;
   platform.set_window_factory(k7::display_window_factory());
   k7::Context c(platform);

@@ -12,6 +12,7 @@
 #include "axes/number_format.h"
 #include "common/messages.h"
 #include "graphics/primitives.h"
+#include "graphics/spacing.h"
 #include "text/text.h"
 
 namespace k7 {
@@ -124,6 +125,10 @@ void K7ALIN(Context& c, float ox, float oy, std::string_view title, int32_t ntit
     y = oy + p * sa;
   };
 
+  if (usable) {
+    minint = static_cast<float>(raise_data_spacing(c, minint, scale));
+    labint = static_cast<float>(raise_data_spacing(c, labint, scale));
+  }
   // The labelled sequence is anchored at the first label; the minor ticks run
   // on from the labelled tick at or below the minimum.
   double anchor = first;
@@ -151,6 +156,12 @@ void K7ALIN(Context& c, float ox, float oy, std::string_view title, int32_t ntit
     // Labelled ticks are first + k * labint; the run finds the k in range.
     const TickRun r = tick_run(first, labint, mn, mx);
     std::string text;
+    // A label that would overlap the last one drawn is left out: it could not
+    // be read, and a fine label interval would otherwise pile thousands of
+    // labels on top of each other. Extents are along the axis, in inches.
+    const double unit = std::max(c.dev.XPU * std::fabs(c.plot.SCALE), 1.0e-30f);
+    const double cell_w = c.dev.ICELLW / unit, cell_h = c.dev.ICELLH / unit;
+    double last_at = 0.0, last_half = -1.0;
     for (int64_t k = 0; k < r.count; ++k) {
       const double v = r.value(k);
       float x = 0.0f, y = 0.0f;
@@ -165,6 +176,11 @@ void K7ALIN(Context& c, float ox, float oy, std::string_view title, int32_t ntit
       int32_t nctrl = 0;
       float nup = 0.0f, ndown = 0.0f, w = 0.0f;
       K7TWID(c, text, n, nctrl, nup, ndown, w);
+      const double along = static_cast<double>(v - mn) / static_cast<double>(scale);
+      const double half = (across || steep ? cell_h : w * cell_w) / 2.0;
+      if (last_half >= 0.0 && std::fabs(along - last_at) < last_half + half) continue;
+      last_at = along;
+      last_half = half;
       widest = std::max(widest, w);
 
       float dx = 0.0f, dy = 0.0f;

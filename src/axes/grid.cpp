@@ -17,6 +17,7 @@
 #include "graphics/geometry.h"
 #include "graphics/pens.h"
 #include "graphics/primitives.h"
+#include "graphics/spacing.h"
 #include "text/text.h"
 
 namespace k7 {
@@ -87,7 +88,7 @@ void K7GRID(Context& c, float ox, float oy, const GridAxis& a, float oangle, flo
   } else if (a.type == "RAD") {
     const int32_t n = std::max(to_i32(a.raddiv), 1), m = std::max(to_i32(a.radlab), 1);
     if (usable) {
-      const double lr = 2.0 * kPiD / m, tr = 2.0 * kPiD / n;
+      const double lr = 2.0 * kPiD / m, tr = raise_data_spacing(c, 2.0 * kPiD / n, a.scale);
       double t0 = std::trunc(mn / lr) * lr;
       if (mn < 0.0) t0 -= lr;
       run_lines(tick_run(t0, tr, mn, end));
@@ -100,7 +101,7 @@ void K7GRID(Context& c, float ox, float oy, const GridAxis& a, float oangle, flo
       anchor = a.first + l * std::trunc((mn - a.first) / l);
       if (a.first > mn) anchor -= l;
     }
-    const double step = a.minint > 0.0f ? a.minint : l;
+    const double step = raise_data_spacing(c, a.minint > 0.0f ? a.minint : l, a.scale);
     if (!(step > 0.0)) {
       K7MSG(c, "Warning: GRID interval not positive.");
     } else if (usable) {
@@ -114,7 +115,7 @@ void K7GRID(Context& c, float ox, float oy, const GridAxis& a, float oangle, flo
 void K7PLIN(Context& c, float xc, float yc, float r, float a0, float a1, float scale, float dv,
             int32_t n, int32_t ilab, int32_t ityp, float ticlen) {
   const float th0 = a0 * kPi / 180.0f, th1 = a1 * kPi / 180.0f;
-  const double delta = static_cast<double>(dv) / scale;
+  const double delta = raise_spacing(c, static_cast<double>(dv) / scale);
   if (!(scale > 0.0f) || !(dv > 0.0f) || !(delta > 0.0) || !std::isfinite(delta)) {
     K7MSG(c, "Error in K7PLIN: dv is non-positive");
     return;

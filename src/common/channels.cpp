@@ -3,6 +3,7 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace k7 {
@@ -18,6 +19,16 @@ void Channels::set_standard(std::FILE* in, std::FILE* out, std::FILE* err) {
   out_ = out;
   err_ = err;
 }
+
+namespace {
+
+// A directory opens for reading but yields only read errors: refuse it.
+bool is_directory(int fd) {
+  struct stat sb;
+  return ::fstat(fd, &sb) == 0 && S_ISDIR(sb.st_mode);
+}
+
+} // namespace
 
 bool Channels::open(int32_t unit, const std::string& path, OpenMode mode) {
   close(unit);
@@ -40,12 +51,21 @@ bool Channels::open(int32_t unit, const std::string& path, OpenMode mode) {
     fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     fmode = "w";
     break;
+  case OpenMode::Append:
+    fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
+    fmode = "a";
+    break;
   case OpenMode::ReadWrite:
     fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
     fmode = "r+";
     break;
   }
   if (fd < 0) return false;
+  if (is_directory(fd)) {
+    ::close(fd);
+    errno = EISDIR;
+    return false;
+  }
   std::FILE* f = ::fdopen(fd, fmode);
   if (!f) {
     int e = errno;
@@ -54,19 +74,30 @@ bool Channels::open(int32_t unit, const std::string& path, OpenMode mode) {
     return false;
   }
   files_[unit] = Entry{f, path};
+  failed_.erase(unit);
   return true;
 }
 
 void Channels::attach(int32_t unit, std::FILE* f, const std::string& path) {
   close(unit);
   files_[unit] = Entry{f, path};
+  failed_.erase(unit);
 }
 
-void Channels::close(int32_t unit) {
+bool Channels::close(int32_t unit) {
   auto it = files_.find(unit);
-  if (it == files_.end()) return;
-  if (it->second.f) std::fclose(it->second.f);
+  if (it == files_.end()) return true;
+  bool ok = true;
+  if (it->second.f) {
+    ok = std::fflush(it->second.f) == 0 && !std::ferror(it->second.f);
+    const int e = errno;
+    if (std::fclose(it->second.f) != 0)
+      ok = false;
+    else if (!ok)
+      errno = e;
+  }
   files_.erase(it);
+  return ok;
 }
 
 bool Channels::is_open(int32_t unit) const {
@@ -95,6 +126,18 @@ const std::string& Channels::path(int32_t unit) const {
   return it == files_.end() ? none : it->second.path;
 }
 
+bool Channels::is_statement_source(std::FILE* f) const {
+  struct stat a;
+  if (!f || ::fstat(fileno(f), &a) != 0) return false;
+  for (int32_t unit : {INCHAN, int32_t{kUnitConfig}, int32_t{kUnitQueue}}) {
+    std::FILE* g = file(unit);
+    struct stat b;
+    if (g && g != f && ::fstat(fileno(g), &b) == 0 && a.st_dev == b.st_dev && a.st_ino == b.st_ino)
+      return true;
+  }
+  return false;
+}
+
 void Channels::flush_all() {
   if (out_) std::fflush(out_);
   if (err_) std::fflush(err_);
@@ -109,18 +152,25 @@ void Channels::close_all() {
   files_.clear();
 }
 
-bool read_line(std::FILE* f, std::string& line, size_t max, bool* error) {
+bool read_line(std::FILE* f, std::string& line, size_t max, bool* error, bool* overlong) {
   line.clear();
   if (error) *error = false;
+  if (overlong) *overlong = false;
   if (!f) {
     if (error) *error = true;
     return false;
   }
   bool any = false;
   int ch;
+  size_t raw = 0;
   while ((ch = std::getc(f)) != EOF) {
     any = true;
     if (ch == '\n') break;
+    if (++raw > kMaxRawLine) {
+      if (error) *error = true;
+      if (overlong) *overlong = true;
+      return false;
+    }
     if (line.size() < max + 1) line.push_back(static_cast<char>(ch));
   }
   if (ch == EOF && std::ferror(f)) {

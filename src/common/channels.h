@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <map>
+#include <set>
 #include <string>
 
 namespace k7 {
@@ -30,6 +31,7 @@ enum class OpenMode {
   CreateNew, // fails when the file exists (never overwrites a plot)
   Truncate,  // created or emptied
   ReadWrite, // must exist, read and written in place
+  Append,    // created when missing, written at its end (never emptied)
 };
 
 class Channels {
@@ -46,7 +48,9 @@ public:
   bool open(int32_t unit, const std::string& path, OpenMode mode);
   // Connects an already open stream (taken over: closed with the unit).
   void attach(int32_t unit, std::FILE* f, const std::string& path = {});
-  void close(int32_t unit);
+  // Closes a unit; false when its buffered bytes could not be written or the
+  // close failed (errno kept).
+  bool close(int32_t unit);
   bool is_open(int32_t unit) const;
   std::FILE* file(int32_t unit) const; // units 0, 1, 5 are the standard streams
   const std::string& path(int32_t unit) const;
@@ -54,6 +58,15 @@ public:
   // Flushes every stream and closes every file.
   void close_all();
   void flush_all();
+
+  // True when f is the same file as one the program is reading statements
+  // from (the command stream, the configuration file or the queue file):
+  // writing messages there would feed them back as statements.
+  bool is_statement_source(std::FILE* f) const;
+
+  // A unit whose write failed takes no more writes until it is opened again.
+  bool failed(int32_t unit) const { return failed_.count(unit) != 0; }
+  void set_failed(int32_t unit) { failed_.insert(unit); }
 
   int32_t out_unit = kUnitStdout;  // where plot output goes
   int32_t msg_unit = kUnitConsole; // where messages go
@@ -69,11 +82,18 @@ private:
   std::FILE* out_;
   std::FILE* err_;
   std::map<int32_t, Entry> files_;
+  std::set<int32_t> failed_;
 };
+
+// Longest raw line a reader follows: past it without a line end the input is
+// taken to be endless (a device, a FIFO without a writer) and reading stops.
+inline constexpr size_t kMaxRawLine = size_t{1} << 20;
 
 // Reads one text line: a trailing carriage return is dropped, a line longer
 // than max characters is cut and the rest of that line discarded. Returns false
-// at end of input (with no characters read) or on a read error (error set).
-bool read_line(std::FILE* f, std::string& line, size_t max, bool* error = nullptr);
+// at end of input (with no characters read) or on a read error (error set);
+// also, with error and overlong set, after kMaxRawLine bytes without a line end.
+bool read_line(std::FILE* f, std::string& line, size_t max, bool* error = nullptr,
+               bool* overlong = nullptr);
 
 } // namespace k7

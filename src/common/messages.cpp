@@ -1,5 +1,6 @@
 // Message writers (K7MSG family) and the number readers K7GF and K7RINT.
 #include "common/messages.h"
+#include "common/write_check.h"
 
 #include <charconv>
 #include <cmath>
@@ -10,11 +11,6 @@
 namespace k7 {
 
 namespace {
-
-std::FILE* msg_stream(Context& c) {
-  std::FILE* f = c.io.file(c.io.msg_unit);
-  return f ? f : c.io.file(kUnitConsole);
-}
 
 // Message lines that report an error: a statement, value, file or device
 // that was rejected or could not be used. Warnings, traces and informational
@@ -67,19 +63,15 @@ constexpr std::string_view kErrorStarts[] = {
 };
 
 void put(Context& c, std::string_view t, bool end_line) {
-  std::FILE* f = msg_stream(c);
   std::string_view s = trimmed(t);
   if (!c.io.msg_line_open && is_error_message(s)) ++c.run.errors_reported;
-  if (f && c.run.check_run && !c.io.msg_line_open) {
+  if (c.run.check_run && !c.io.msg_line_open) {
     // A checking run says where each message comes from.
     const std::string where = (c.run.source_name.empty() ? std::string("-") : c.run.source_name) +
                               ":" + std::to_string(c.run.source_line) + ": ";
-    std::fwrite(where.data(), 1, where.size(), f);
-  }
-  if (f) {
-    if (!s.empty()) std::fwrite(s.data(), 1, s.size(), f);
-    if (end_line) std::fputc('\n', f);
-    if (end_line && c.io.msg_unit == kUnitConsole) std::fflush(f);
+    write_message(c, where + std::string(s), end_line);
+  } else {
+    write_message(c, s, end_line);
   }
   c.io.msg_line_open = !end_line;
 }

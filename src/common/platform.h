@@ -76,6 +76,13 @@ public:
   virtual void window_close() {}
 };
 
+// Opens /dev/null on each of descriptors 0, 1 and 2 that is closed, so that no
+// file the program opens later lands on a standard descriptor (a queue file on
+// descriptor 2 would receive the program's own messages). Standard output is
+// opened read-only: a plot written there then fails and is reported instead of
+// vanishing. Call it first, before anything else is opened.
+void open_standard_descriptors();
+
 // The real services of a POSIX system.
 class PosixPlatform final : public Platform {
 public:

@@ -17,6 +17,18 @@ extern char** environ;
 
 namespace k7 {
 
+void open_standard_descriptors() {
+  for (int fd = 0; fd <= 2; ++fd) {
+    if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+    // The lowest free descriptor is the closed one.
+    const int got = ::open("/dev/null", fd == 1 ? O_RDONLY : O_RDWR);
+    if (got >= 0 && got != fd) {
+      ::dup2(got, fd);
+      ::close(got);
+    }
+  }
+}
+
 PosixPlatform::PosixPlatform() = default;
 
 PosixPlatform::~PosixPlatform() {

@@ -153,7 +153,13 @@ void compare_ranges(Context& c, int32_t n) {
   const float ymin = s.Y.MIN, ymax = axis_top(s.Y, three ? s.Y.LENGTH : s.YLEN);
   auto in_x = [&](float x) { return xmin <= x && x <= xmax; };
   auto in_y = [&](float y) { return ymin <= y && y <= ymax; };
+  // An empty range (low above high) takes its first value as both ends, so
+  // data beyond the start values cannot leave a start value in the range.
   auto add = [](RangePair& r, float v) {
+    if (r.LOW > r.HIGH) {
+      r.LOW = r.HIGH = v;
+      return;
+    }
     if (v > r.HIGH) r.HIGH = v;
     if (v < r.LOW) r.LOW = v;
   };

@@ -29,9 +29,15 @@ bool read_data_line(std::FILE* f, std::string& line, bool& error) {
   error = false;
   bool any = false;
   int ch;
+  size_t raw = 0;
   while ((ch = getc_unlocked(f)) != EOF) {
     any = true;
     if (ch == '\n') break;
+    // An endless line (a device, a FIFO without a writer) ends the data.
+    if (++raw > kMaxRawLine) {
+      error = true;
+      return false;
+    }
     if (line.size() < kMaxLine + 1) line.push_back(static_cast<char>(ch));
   }
   if (ch == EOF && std::ferror(f)) {

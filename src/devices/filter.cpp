@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "common/messages.h"
@@ -34,6 +35,11 @@ bool filter_open_page(Context& c, const std::string& page_name) {
   std::string tmpl = dir + "." + base + ".XXXXXX";
   int fd = ::mkostemp(tmpl.data(), O_CLOEXEC);
   if (fd < 0) return false;
+  // The temporary file is private; the page it becomes follows the umask
+  // like every other output file.
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  ::fchmod(fd, 0666 & ~mask);
   std::FILE* f = ::fdopen(fd, "w");
   if (!f) {
     int e = errno;

@@ -4,10 +4,12 @@
 #include "devices/output.h"
 #include "common/numeric.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 
 #include "common/messages.h"
+#include "common/write_check.h"
 #include "devices/device_table.h"
 
 namespace k7 {
@@ -41,8 +43,11 @@ void K7OUT(Context& c, std::string_view text, int32_t n) {
     text = padded;
   }
   std::string_view s = text.substr(0, static_cast<size_t>(n));
-  const bool to_stdout = c.io.out_unit == kUnitStdout;
-  std::FILE* f = c.io.file(c.io.out_unit);
+  const int32_t unit = c.io.out_unit;
+  const bool to_stdout = unit == kUnitStdout;
+  // A channel that failed once takes nothing more: the failure was reported.
+  if (c.io.failed(unit)) return;
+  std::FILE* f = c.io.file(unit);
   if (!f) {
     K7MSG(c, "Write error in K7OUT");
     return;
@@ -52,7 +57,7 @@ void K7OUT(Context& c, std::string_view text, int32_t n) {
   if (n == 0) {
     ok = put(f, "\n");
     if (!to_stdout) {
-      if (!ok) K7MSG(c, "Write error in K7OUT");
+      if (!ok) write_failure(c, unit, errno);
       return;
     }
   }
@@ -82,7 +87,7 @@ void K7OUT(Context& c, std::string_view text, int32_t n) {
     ok = put(f, "\n") && ok;
     break;
   }
-  if (!ok && !to_stdout) K7MSG(c, "Write error in K7OUT");
+  if (!ok) write_failure(c, unit, errno);
 }
 
 void K7OUTU(Context& c, int32_t v) {

@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "common/messages.h"
+#include "common/write_check.h"
 #include "devices/device_table.h"
 #include "devices/output.h"
 #include "devices/page.h"
@@ -60,12 +61,16 @@ void write_usage(Context& c) {
 // read tried again; a second error in a row ends the input.
 bool read_input_line(Context& c, std::string& line) {
   for (int errors = 0;;) {
-    bool error = false;
-    if (read_line(c.io.file(c.io.INCHAN), line, kLineMax, &error)) {
+    bool error = false, overlong = false;
+    if (read_line(c.io.file(c.io.INCHAN), line, kLineMax, &error, &overlong)) {
       ++c.run.source_line;
       return true;
     }
     if (!error) return false;
+    if (overlong) {
+      K7MSG(c, " Error: input line of more than 1 MB without a line end; input ends.");
+      return false;
+    }
     K7MSG(c, " Error reading input line.");
     if (++errors >= 2) return false;
   }
@@ -82,7 +87,7 @@ void queue_switch(Context& c) {
     int32_t pause = -2;
     K7ENDP(c, pause);
     K7MSG(c, " Closing output file");
-    c.io.close(kUnitOutputFile);
+    close_checked(c, kUnitOutputFile);
     K7OUTU(c, kUnitStdout);
     // A display type of the other edition: the device layer ends the run.
     K7DEV(c, "CGAC", 0);
@@ -229,6 +234,18 @@ bool open_command_file(Context& c, const std::string& name, const std::string& f
   return false;
 }
 
+// The error-output file of -E may not be the command file: messages appended
+// to it would be read back as statements.
+bool error_file_apart(Context& c) {
+  if (!c.io.is_open(kUnitErrorFile) || !c.io.is_statement_source(c.io.file(kUnitErrorFile)))
+    return true;
+  const std::string name = c.io.path(kUnitErrorFile);
+  c.io.close(kUnitErrorFile);
+  K7ERRU(c, kUnitConsole);
+  fatal_open(c, " Error output file is the command file:", name);
+  return false;
+}
+
 // Everything before the first statement line: options, files, configuration.
 // Returns true when a configuration file was read.
 bool start_up(Context& c, std::string_view cmdline, bool& config) {
@@ -256,7 +273,7 @@ bool start_up(Context& c, std::string_view cmdline, bool& config) {
   }
   if (o.E) {
     const std::string name = cut(*o.E, 80);
-    if (!c.io.open(kUnitErrorFile, name, OpenMode::Truncate)) {
+    if (!c.io.open(kUnitErrorFile, name, OpenMode::Append)) {
       fatal_open(c, " Could not open error output file:", name);
       return false;
     }
@@ -277,6 +294,7 @@ bool start_up(Context& c, std::string_view cmdline, bool& config) {
     const std::string name = words.empty() ? std::string() : cut(K7UNES(words[0].text), 80);
     if (!open_command_file(c, name, {}, false)) return false;
   }
+  if (!error_file_apart(c)) return false;
   config = read_configuration(c, libdir);
   return !c.stopping();
 }
@@ -423,6 +441,11 @@ void K7DRIV(Context& c, std::string_view cmdline) {
 }
 
 int run_program(Context& c, const std::vector<std::string>& args) {
+  if (args.size() == 4 && args[0] == "--enqueue") {
+    const int status = enqueue_job(c, args[1], args[2], args[3]);
+    close_channels_checked(c);
+    return c.run.write_failed ? 1 : status;
+  }
   // The long options stand alone; anything else is the statement language's
   // own command line.
   std::vector<std::string> words = args;
@@ -445,8 +468,10 @@ int run_program(Context& c, const std::vector<std::string>& args) {
   }
   const std::vector<std::string> a = K7ARGS(c, words);
   K7DRIV(c, rebuild_command_line(c, a));
-  // The one exit path: every channel flushed and closed.
-  c.io.close_all();
+  // The one exit path: every channel flushed and closed; a plot or message
+  // that could not be written makes it a failed run.
+  close_channels_checked(c);
+  if (c.run.write_failed) return 1;
   const int status = c.run.stop.value_or(0);
   // A run that finished but reported errors says so to the script that ran it.
   return status == 0 && c.run.errors_reported > 0 ? 2 : status;

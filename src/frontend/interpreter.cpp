@@ -249,6 +249,7 @@ void K7TARG(Context& c, Text<255>& buffer) {
 
 void K7STMT(Context& c, std::string_view line) {
   std::string l(line.substr(0, std::min<size_t>(line.size(), kLineMax)));
+  ++c.run.statements;
   Text<255> buf;
   const int32_t index = K7KWD(c, l, buf);
   if (index == 0) return;

@@ -4,9 +4,11 @@
 // another program meanwhile is not lost.
 #include "frontend/queue.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
+#include <string_view>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -64,7 +66,84 @@ void apply_setting(Context& c, const std::string& line) {
   K7STMT(c, line);
 }
 
+// Reads bytes from..to of a file.
+bool read_range(int fd, off_t from, off_t to, std::string& out) {
+  out.assign(static_cast<size_t>(to - from), '\0');
+  size_t got = 0;
+  while (got < out.size()) {
+    const ssize_t n =
+        ::pread(fd, out.data() + got, out.size() - got, from + static_cast<off_t>(got));
+    if (n <= 0) return false;
+    got += static_cast<size_t>(n);
+  }
+  return true;
+}
+
+bool write_at(int fd, std::string_view s, off_t at) {
+  size_t put = 0;
+  while (put < s.size()) {
+    const ssize_t n = ::pwrite(fd, s.data() + put, s.size() - put, at + static_cast<off_t>(put));
+    if (n <= 0) return false;
+    put += static_cast<size_t>(n);
+  }
+  return true;
+}
+
+// Writes the new queue over the old one, which was read up to `seen`. A
+// producer that appends without the lock writes at the end of the file at
+// that moment; whatever lies beyond the end we know of is carried over behind
+// the new contents before the file is cut to length.
+bool rewrite_queue(int fd, std::string content, off_t seen) {
+  off_t end = seen; // the end of the file as far as we know it
+  bool written = false;
+  for (;;) {
+    struct stat sb;
+    if (::fstat(fd, &sb) != 0) return false;
+    if (sb.st_size > end) {
+      std::string tail;
+      if (!read_range(fd, end, sb.st_size, tail)) return false;
+      if (written && !write_at(fd, tail, static_cast<off_t>(content.size()))) return false;
+      content += tail;
+      end = sb.st_size;
+      continue;
+    }
+    if (written) break;
+    if (!write_at(fd, content, 0)) return false;
+    written = true;
+    end = std::max(end, static_cast<off_t>(content.size()));
+  }
+  return ::ftruncate(fd, static_cast<off_t>(content.size())) == 0;
+}
+
 } // namespace
+
+int enqueue_job(Context& c, const std::string& queue_file, const std::string& dir,
+                const std::string& file) {
+  const int fd = ::open(queue_file.c_str(), O_RDWR | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
+  if (fd < 0 || ::flock(fd, LOCK_EX) != 0) {
+    if (fd >= 0) ::close(fd);
+    K7MSGP(c, "Could not open XQ queue file:");
+    K7MSG(c, queue_file);
+    return 1;
+  }
+  // Entries follow the '%' line; a queue without one gets it first.
+  struct stat sb;
+  std::string old;
+  bool ok = ::fstat(fd, &sb) == 0 && read_range(fd, 0, sb.st_size, old);
+  const bool has_header = old.starts_with('%') || old.find("\n%") != std::string::npos;
+  std::string add;
+  if (!old.empty() && old.back() != '\n') add += '\n';
+  if (!has_header) add += "%XQ queue file.\n";
+  add += dir + "\n" + file + "\n";
+  ok = ok && ::write(fd, add.data(), add.size()) == static_cast<ssize_t>(add.size());
+  ok = ::close(fd) == 0 && ok;
+  if (!ok) {
+    K7MSGP(c, "ERROR: XQ queue file rewrite.");
+    K7MSG(c, queue_file);
+    return 1;
+  }
+  return 0;
+}
 
 std::string K7QUEU(Context& c, const std::string& queue_file, const std::string& previous,
                    int32_t& status) {
@@ -123,21 +202,22 @@ std::string K7QUEU(Context& c, const std::string& queue_file, const std::string&
     }
 
     // The rewrite: the header, the entries not taken (all of them after setting
-    // lines), the overflow; then the file is cut to what was written.
-    std::rewind(f);
-    std::fputs("%XQ queue file.\n", f);
+    // lines), the overflow; then what others appended since the read, and the
+    // file is cut to what was written.
+    std::string body = "%XQ queue file.\n";
     auto write_back = [&](const std::string& e) {
       if (at(e, 1) == '%') return;
-      std::fputs(e.c_str(), f);
-      std::fputc('\n', f);
+      body += e;
+      body += '\n';
       K7MSG(c, e);
     };
     for (size_t i = static_cast<size_t>(status); i <= entries.size(); ++i)
       write_back(entries[i - 1]);
     for (const std::string& e : overflow)
       write_back(e);
-    std::fflush(f);
-    if (::ftruncate(fileno(f), std::ftell(f)) != 0) K7MSG(c, "ERROR: XQ queue file rewrite.");
+    const long seen = std::ftell(f);
+    if (seen < 0 || !rewrite_queue(fileno(f), body, seen))
+      K7MSG(c, "ERROR: XQ queue file rewrite.");
     c.io.close(kUnitQueue);
 
     std::string name;

@@ -15,4 +15,11 @@ namespace k7 {
 std::string K7QUEU(Context& c, const std::string& queue_file, const std::string& previous,
                    int32_t& status);
 
+// Appends one job (a data directory and a command file) to a queue file under
+// the exclusive lock the server takes, writing the '%' line first when the
+// file has none. Any producer that appends without this lock may lose its job
+// to a rewrite. Returns the exit status: 0 appended, 1 failed (reported).
+int enqueue_job(Context& c, const std::string& queue_file, const std::string& dir,
+                const std::string& file);
+
 } // namespace k7

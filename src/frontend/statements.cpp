@@ -29,15 +29,23 @@ namespace k7 {
 
 namespace {
 
-// Opens a debug output file (created or emptied) and makes it the message unit.
-// On failure the message unit and whatever it held stay as they were.
+// Opens a debug output file (created when missing, appended to, never
+// emptied) and makes it the message unit. A file the statements are being read
+// from is refused: the messages would come back as statements. On failure the
+// message unit and whatever it held stay as they were.
 bool open_debug_file(Context& c, const std::string& path) {
   if (path.empty()) return false;
-  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
   if (fd < 0) return false;
-  std::FILE* f = ::fdopen(fd, "w");
+  std::FILE* f = ::fdopen(fd, "a");
   if (!f) {
     ::close(fd);
+    return false;
+  }
+  if (c.io.is_statement_source(f)) {
+    std::fclose(f);
+    K7MSGP(c, " Error: debug output file is a command file being read:");
+    K7MSG(c, path);
     return false;
   }
   c.io.attach(kUnitErrorFile, f, path);

@@ -5,7 +5,9 @@
 // its cell.
 #include "graphics/csize.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <string>
 
 #include "common/messages.h"
@@ -44,8 +46,9 @@ void K7CSIZ(Context& c, float size) {
   if (z >= 16.0f) {
     const int32_t k = to_i32(std::round(z / 8.0f));
     font = (k % 2 != 0) ? 8 : 16;
-    kw = 8 * k;
-    kh = 14 * k;
+    // A huge size saturates the cell rather than overflowing it.
+    kw = static_cast<int32_t>(std::min<int64_t>(8 * static_cast<int64_t>(k), INT32_MAX));
+    kh = static_cast<int32_t>(std::min<int64_t>(14 * static_cast<int64_t>(k), INT32_MAX));
     if (d.IDEBUG >= 2) K7MSGR(c, "ISIZE is: ", static_cast<float>(k));
   } else if (z >= 12.0f) {
     font = 12, kw = 12, kh = 20;

@@ -14,6 +14,7 @@
 #include "graphics/clip.h"
 #include "graphics/pens.h"
 #include "graphics/primitives.h"
+#include "graphics/spacing.h"
 
 namespace k7 {
 
@@ -295,6 +296,8 @@ void K7CHAT(Context& c, float r, float d, float ang) {
   if (d <= 0.0f) {
     dd = 0.01f / c.plot.SCALE;
     phi = 0.0f;
+  } else {
+    dd = static_cast<float>(raise_spacing(c, d));
   }
   if (!(r > 0.0f)) return;
   const double steps = 2.0 * r / dd;
@@ -332,6 +335,7 @@ void K7RECT(Context& c, float d, float ang, char fill, float w, float h, int32_t
   }
   w = std::fabs(w);
   h = std::fabs(h);
+  if (fill == 'H' || fill == 'C') d = static_cast<float>(raise_spacing(c, d));
   const float dd = fill == 'S' ? 0.0f : d;
   const float phi = ang * kPi / 180.0f;
   K7PLTR(c, w, 0.0f, kPenDraw);
@@ -415,6 +419,7 @@ void K7PIE(Context& c, float r, float a1, float a2, float d, float ang, char fil
   K7ARCS(c, -s1x, -s1y, a2 - a1);
   K7PLTR(c, -s1x, -s1y, kPenMove);
   if (fill == 'N') return;
+  if (fill == 'H' || fill == 'C') d = static_cast<float>(raise_spacing(c, d));
   const float rang = ang * kDegToRad;
   if (fill == 'S') {
     K7PSOL(c, r, ra1, ra2);

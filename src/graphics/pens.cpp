@@ -67,7 +67,11 @@ void K7LTYP(Context& c, int32_t lt, float plen) {
 void K7LWID(Context& c, float& w) {
   w = w * c.dev.XPU;
   w = w - 1.0f;
-  const int32_t h = to_i32(w / 2.0f);
+  int32_t h = to_i32(w / 2.0f);
+  // A line wider than the page covers it: clamp the half-width to the page
+  // extent so that no device or loop sees a width beyond what can be shown.
+  const int32_t page = std::max({c.dev.IPGX, c.dev.IPGY, int32_t{1}});
+  h = std::min(h, page);
   c.dev.LHALFW = h > 0 ? h : 0;
   const DeviceEntry& d = device(c);
   if (d.line_width) d.line_width(c);

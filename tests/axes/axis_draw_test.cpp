@@ -137,13 +137,14 @@ TEST(K7ALIN, LevelLabelsStayHorizontalOnASlantedAxis) {
   }
 }
 
-TEST(K7ALIN, TooSmallAnIntervalStopsAtTheTickLimit) {
+TEST(K7ALIN, TooSmallAnIntervalIsRaisedToOneDeviceUnit) {
   Page p;
   K7ALIN(p.c, 0.0f, 0.0f, "", 0, 0, 6.5f, 0.0f, 0.0f, 1.0f / 6.5f, 0.0f, 0.0f, 1.0e-9f, -0.15f,
          'Y');
-  EXPECT_EQ(parse(p.drawn()).segs.size(), 1u + kMaxTicks);
-  EXPECT_EQ(p.messages(),
-            "WARNING: more than 100000 ticks on the Y axis; the rest are not drawn.\n");
+  // One tick per plotter unit along the 6.5 inch axis, not one per 1e-9.
+  const size_t units = static_cast<size_t>(6.5f * p.c.dev.YPU);
+  EXPECT_NEAR(static_cast<double>(parse(p.drawn()).segs.size()), 1.0 + units, 3.0);
+  EXPECT_EQ(p.messages(), "Warning: spacing below one device unit raised to one unit.\n");
 }
 
 TEST(TickRun, KeepsEndsWithinATenThousandthOfAStep) {

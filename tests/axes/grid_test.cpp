@@ -107,7 +107,7 @@ TEST(K7GRID, XLinesAreVerticalAndStartOnTheAxis) {
   }
 }
 
-TEST(K7GRID, TooSmallAnIntervalStopsAtTheLineLimit) {
+TEST(K7GRID, TooSmallAnIntervalIsRaisedToOneDeviceUnit) {
   Page p;
   p.c.st.X.MIN = 0.0f;
   p.c.st.X.SCALE = 1.0f;
@@ -115,9 +115,10 @@ TEST(K7GRID, TooSmallAnIntervalStopsAtTheLineLimit) {
   p.c.st.X.LABINT = 1.0e-6f;
   p.c.st.X.MININT = 1.0e-6f;
   K7STMT(p.c, "GRID:X");
-  EXPECT_EQ(p.messages(), "WARNING: more than 100000 grid lines on the X axis; the rest are not "
-                          "drawn.\n");
-  EXPECT_EQ(test::parse_hpgl(p.drawn()).segs.size(), 100000u);
+  EXPECT_EQ(p.messages(), "Warning: spacing below one device unit raised to one unit.\n");
+  // One line per plotter unit along the axis.
+  const double units = p.c.st.XLEN * p.c.dev.XPU;
+  EXPECT_NEAR(static_cast<double>(test::parse_hpgl(p.drawn()).segs.size()), units, 3.0);
 }
 
 TEST(K7GRID, DrawnInItsLineTypeThenTheUsersIsBack) {

@@ -26,13 +26,12 @@ TEST(RunProgram, WarnsThreeLinesWhenK7LIBIsUnset) {
   EXPECT_EQ(std::count(m.begin(), m.end(), '\n'), 3);
 }
 
-TEST(RunProgram, ADirectoryAsCommandFileEndsAfterTwoReadErrors) {
+TEST(RunProgram, ADirectoryAsCommandFileCannotBeOpened) {
   test::TestContext t;
   test::TempDir d;
   t.os.env["K7LIB"] = d.path();
-  EXPECT_EQ(run_program(t.c, {"-DNULL", d.path()}), 2);
-  EXPECT_EQ(t.messages(), " Error reading input line.\n Error reading input line.\n"
-                          " Error: Unexpected end of input.\n");
+  EXPECT_EQ(run_program(t.c, {"-DNULL", d.path()}), 1);
+  EXPECT_EQ(t.messages(), " Could not open input file:" + d.path() + "\n");
 }
 
 // A platform whose sleeps run a scripted action: a job arriving in the queue,

@@ -125,7 +125,7 @@ TEST(DEBUG, SetsModeAndLevel) {
   }
 }
 
-TEST(DEBUG, AFileNameSendsLaterMessagesThere) {
+TEST(DEBUG, AFileNameAppendsLaterMessagesThere) {
   test::TestContext t;
   test::TempDir d;
   d.write("dbg.txt", "old contents\n");
@@ -134,7 +134,7 @@ TEST(DEBUG, AFileNameSendsLaterMessagesThere) {
   t.c.io.close_all();
   EXPECT_EQ(t.messages(), "");
   EXPECT_EQ(d.read("dbg.txt"),
-            "ERROR: Invalid POINT drawing style\nOptions: Lines - Points - Both\n"
+            "old contents\nERROR: Invalid POINT drawing style\nOptions: Lines - Points - Both\n"
             "POINT drawing option set to: B\nL = Lines  S = Symbols  B = Both\n");
 }
 

@@ -281,10 +281,9 @@ TEST(Figures, HugeFiguresAreRefusedQuickly) {
   K7DEV(t.c, "DOT");
   K7INIT(t.c, 1);
   K7CIRC(t.c, 1.0e6f, 0.1f, 45.0f, 'N');
-  K7RECT(t.c, 1.0e-9f, 45.0f, 'H', 1.0f, 1.0f, 3);
   K7ARC(t.c, 1.0e6f, 0.0f, 360.0f);
   const std::string msg = "ERROR: Figure needs more than 10000000 steps; it is not drawn.\n";
-  EXPECT_EQ(t.messages(), msg + msg + msg);
+  EXPECT_EQ(t.messages(), msg + msg);
 }
 
 } // namespace

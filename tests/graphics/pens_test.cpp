@@ -127,6 +127,16 @@ TEST(K7LWID, NarrowWidthIsOneDot) {
   EXPECT_FLOAT_EQ(w, 1.0f); // the working values are left in the argument
 }
 
+TEST(K7LWID, WidthBeyondThePageIsClampedToIt) {
+  DotPage t;
+  t.c.dev.IPGX = 800;
+  t.c.dev.IPGY = 600;
+  for (float w : {1.0e5f, 1.0e30f, 2147483647.0f}) {
+    K7LWID(t.c, w);
+    EXPECT_EQ(t.c.dev.LHALFW, 800);
+  }
+}
+
 TEST(K7LTYP, PatternLengthAndTypeChecks) {
   test::TestContext t;
   K7LTYP(t.c, 3, -1.0f);

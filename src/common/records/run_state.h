@@ -20,7 +20,10 @@ struct RunState {
   std::string prevfile; // command file open before a queue switch
   bool queue_mode = false;
   std::string queue_file;
-  bool output_given = false; // -F was on the command line
+  bool output_given = false;   // -F was on the command line
+  int64_t statements = 0;      // statements run so far (a warning's "once per statement")
+  int64_t spacing_warned = -1; // the statement that last warned of a raised spacing
+  bool write_failed = false;   // a plot or message channel could not be written: status 1
   // The data files of an installed program (beside it, in ../share/xqos2);
   // empty for a program run from its build tree.
   std::string installed_libdir;

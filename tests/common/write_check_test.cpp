@@ -1,0 +1,101 @@
+// Checked writing: the first failure of a plot or message channel is reported
+// once, the channel takes nothing more and the run is marked failed.
+#include "common/write_check.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+#include "common/messages.h"
+#include "devices/device_table.h"
+#include "devices/output.h"
+#include "test_context.h"
+
+namespace k7 {
+namespace {
+
+size_t count(const std::string& text, const std::string& what) {
+  size_t n = 0;
+  for (size_t p = text.find(what); p != std::string::npos; p = text.find(what, p + 1))
+    ++n;
+  return n;
+}
+
+// A stream on a device where every write fails; unbuffered so each write shows it.
+std::FILE* full_stream(bool buffered) {
+  std::FILE* f = std::fopen("/dev/full", "w");
+  if (f && !buffered) std::setvbuf(f, nullptr, _IONBF, 0);
+  return f;
+}
+
+TEST(K7OUT, FailedPlotWriteIsReportedOnceAndMarksTheRun) {
+  test::TestContext t;
+  K7DEV(t.c, "HPGL");
+  std::FILE* f = full_stream(false);
+  ASSERT_NE(f, nullptr);
+  t.c.io.attach(kUnitOutputFile, f, "/dev/full");
+  t.c.io.out_unit = kUnitOutputFile;
+  for (int i = 0; i < 5; ++i)
+    K7OUT(t.c, "PA0,0;", 6);
+  EXPECT_EQ(count(t.messages(), "Write error in K7OUT: No space left on device"), 1u);
+  EXPECT_TRUE(t.c.run.write_failed);
+  // The unit opened again takes writes again.
+  test::TempDir d;
+  ASSERT_TRUE(t.c.io.open(kUnitOutputFile, d.file("p"), OpenMode::CreateNew));
+  K7OUT(t.c, "PA0,0;", 6);
+  t.c.io.close(kUnitOutputFile);
+  EXPECT_EQ(d.read("p"), "PA0,0;\n");
+}
+
+TEST(CloseChecked, BufferedBytesThatCannotBeWrittenAreReported) {
+  test::TestContext t;
+  K7DEV(t.c, "HPGL");
+  t.c.io.attach(kUnitOutputFile, full_stream(true), "/dev/full");
+  t.c.io.out_unit = kUnitOutputFile;
+  K7OUT(t.c, "PA0,0;", 6);
+  EXPECT_FALSE(t.c.run.write_failed);
+  close_checked(t.c, kUnitOutputFile);
+  EXPECT_TRUE(t.c.run.write_failed);
+  EXPECT_EQ(count(t.messages(), "Write error in K7OUT"), 1u);
+}
+
+TEST(WriteMessage, FailedErrorFileIsReportedOnTheConsoleWhichTakesOver) {
+  test::TestContext t;
+  t.c.io.attach(kUnitErrorFile, full_stream(false), "/dev/full");
+  t.c.io.msg_unit = kUnitErrorFile;
+  K7MSG(t.c, "first");
+  K7MSG(t.c, "second");
+  EXPECT_EQ(t.messages(),
+            " Write error on error output file /dev/full: No space left on device\nsecond\n");
+  EXPECT_TRUE(t.c.run.write_failed);
+}
+
+TEST(ReadLine, EndlessLineEndsTheInput) {
+  std::FILE* f = std::fopen("/dev/zero", "r");
+  ASSERT_NE(f, nullptr);
+  std::string line;
+  bool error = false, overlong = false;
+  EXPECT_FALSE(read_line(f, line, 255, &error, &overlong));
+  EXPECT_TRUE(error);
+  EXPECT_TRUE(overlong);
+  std::fclose(f);
+}
+
+TEST(ChannelsOpen, DirectoryIsNotAFileToRead) {
+  test::TempDir d;
+  Channels io;
+  EXPECT_FALSE(io.open(kUnitCommand, d.path(), OpenMode::Read));
+}
+
+TEST(ChannelsOpen, AppendKeepsWhatTheFileHeld) {
+  test::TempDir d;
+  d.write("e.txt", "kept\n");
+  Channels io;
+  ASSERT_TRUE(io.open(kUnitErrorFile, d.file("e.txt"), OpenMode::Append));
+  std::fputs("added\n", io.file(kUnitErrorFile));
+  EXPECT_TRUE(io.close(kUnitErrorFile));
+  EXPECT_EQ(d.read("e.txt"), "kept\nadded\n");
+}
+
+} // namespace
+} // namespace k7

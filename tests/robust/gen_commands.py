@@ -1,0 +1,177 @@
+#!/usr/bin/env python3
+"""Random command files from the statement grammar, run through the program.
+
+The keywords, SET options and device names are read from the sources, so a new
+statement is exercised as soon as it is in the table. Each file mixes every
+statement with plausible, extreme and malformed arguments, text escapes and
+inline LOAD data. Every run must end within the time limit, write at most the
+output limit, and end with status 0, 1 or 2 (never a signal: a crash or a
+sanitizer report fails).
+
+    gen_commands.py --program PATH/xqos2 --src SRC_DIR [--seeds A:B] [--keep DIR]
+    gen_commands.py --src SRC_DIR --print SEED     (shows the file of one seed)
+"""
+import argparse
+import os
+import random
+import re
+import resource
+import subprocess
+import sys
+import tempfile
+import time
+
+TIME_LIMIT = 10.0
+OUTPUT_LIMIT = 100 * 1024 * 1024
+
+
+def grammar(src):
+    def scan(path, pattern):
+        with open(os.path.join(src, path)) as f:
+            return re.findall(pattern, f.read())
+
+    keywords = scan("frontend/interpreter.cpp", r'\{"([A-Z0-9]+)", stmt_')
+    options = scan("frontend/set_options.cpp", r'\{"([A-Z0-9_]+)", set_')
+    devices = []
+    for folder in ("devices", "raster"):
+        for name in sorted(os.listdir(os.path.join(src, folder))):
+            if name.endswith(".cpp"):
+                devices += scan(os.path.join(folder, name), r'\.name = "([A-Z0-9]+)"')
+    return keywords, options, sorted(set(devices))
+
+
+NUMBERS = ["0", "1", "-1", "0.5", "2.5", "10", "100", "1e-30", "1e30", "1e37", "-1e37", "1e38",
+           "3.4e38", "2147483647", "-2147483648", "1e-7", "2.1e-7", "0.0001", "nan", "inf",
+           ".", "-", "1e", "+", "7.99", "360", "-720", "65536", "1e5", "1e6"]
+WORDS = ["AUTO", "LIN", "LOG", "RAD", "POL", "BAR", "STA", "RAN", "ON", "OFF", "TOP", "BOTTOM",
+         "LEFT", "RIGHT", "CENTER", "H", "C", "S", "N", "L", "B", "RED", "BLUE", "BLACK", "XOR",
+         "CONTOUR", "3D", "SURFACE", "PIE", "LINE", "SYMBOL", "1", "2", "3"]
+ESCAPES = ["\\\\", "\\^", "\\_", "\\|alpha|", "\\|pi|", "\\|deg|", "\\|nosuch|", "\\F(ROMAN)",
+           "\\F(../x)", "\\F()", "\\s", "\\b", "\\", "\\|", "\u00b0", "\u03b1", "\xff\xfe"]
+
+
+def number(r):
+    if r.random() < 0.6:
+        return r.choice(NUMBERS)
+    return repr(r.uniform(-20, 20))[:10]
+
+
+def text(r):
+    parts = []
+    for _ in range(r.randint(0, 6)):
+        parts.append(r.choice(ESCAPES) if r.random() < 0.4 else
+                     r.choice(["A", "x2", "Title", "$1", "#", "=#", " ", "Hello world"]))
+    return "".join(parts)
+
+
+def args(r):
+    kind = r.random()
+    if kind < 0.5:
+        return ",".join(number(r) for _ in range(r.randint(0, 5)))
+    if kind < 0.7:
+        return r.choice(WORDS) + ("," + number(r) if r.random() < 0.5 else "")
+    if kind < 0.9:
+        return text(r)
+    return "".join(chr(r.randint(1, 255)) for _ in range(r.randint(0, 300)))
+
+
+def load_block(r, lines):
+    lines.append("LOAD:*" + r.choice(["", ",1,2", ",1,2,3", ",X=X*2", ",Y=LOG(Y)", ",3,1,2"]))
+    for _ in range(r.randint(0, 40)):
+        lines.append(" ".join(number(r) for _ in range(r.randint(0, 4))))
+    if r.random() < 0.9:
+        lines.append("*")
+
+
+def command_file(seed, keywords, options, devices):
+    r = random.Random(seed)
+    lines = []
+    if r.random() < 0.7:
+        lines.append("SET:DEVICE=" + r.choice(devices))
+    lines.append("NAME:")
+    for _ in range(r.randint(5, 60)):
+        k = r.random()
+        if k < 0.1:
+            lines.append("SET:" + r.choice(options) + "=" + r.choice([number(r), r.choice(WORDS),
+                                                                      r.choice(devices), text(r)]))
+        elif k < 0.17:
+            load_block(r, lines)
+        elif k < 0.2:
+            lines.append(r.choice(["DEBUG:ON", "DEBUG:3", "DEBUG:OFF", "DEBUG:dbg.txt",
+                                   "DEBUG:cmd", "DEBUG:/dev/full"]))
+        elif k < 0.22:
+            lines.append(r.choice(["LOAD:nosuch.dat", "LOAD:data.dat", "SCAN:data.dat",
+                                   "TEXT:data.dat", "LOAD:/dev/null", "LOAD:."]))
+        elif k < 0.25:
+            lines.append("# " + text(r))
+        else:
+            kw = r.choice(keywords)
+            if kw in ("STOP", "EXIT", "PAUSE") and r.random() < 0.8:
+                continue  # keep most files going past their first page
+            lines.append(kw.lower() if r.random() < 0.05 else kw + ":" + args(r))
+    return "\n".join(lines) + "\n"
+
+
+def limit():
+    resource.setrlimit(resource.RLIMIT_FSIZE, (OUTPUT_LIMIT, OUTPUT_LIMIT))
+
+
+def run_seed(program, seed, grammar_, keep):
+    text_ = command_file(seed, *grammar_)
+    with tempfile.TemporaryDirectory(prefix="k7gen") as d:
+        with open(os.path.join(d, "cmd"), "w", encoding="latin-1", errors="replace") as f:
+            f.write(text_)
+        with open(os.path.join(d, "data.dat"), "w") as f:
+            f.write("1 2 3\n2 4 9\n3 1 5\n")
+        env = dict(os.environ, SOURCE_DATE_EPOCH="0")
+        start = time.monotonic()
+        problem = None
+        try:
+            p = subprocess.run([program, "-Fplot", "cmd"], cwd=d, env=env, timeout=TIME_LIMIT,
+                               stdin=subprocess.DEVNULL, capture_output=True, preexec_fn=limit)
+            if p.returncode not in (0, 1, 2):
+                problem = f"status {p.returncode}: {p.stderr[-2000:].decode(errors='replace')}"
+            size = os.path.getsize(os.path.join(d, "plot")) if os.path.exists(
+                os.path.join(d, "plot")) else 0
+            if size >= OUTPUT_LIMIT:
+                problem = f"wrote {size} bytes"
+        except subprocess.TimeoutExpired:
+            problem = f"still running after {TIME_LIMIT} s"
+        seconds = time.monotonic() - start
+        if problem and keep:
+            os.makedirs(keep, exist_ok=True)
+            with open(os.path.join(keep, f"seed{seed}.cmd"), "w", encoding="latin-1",
+                      errors="replace") as f:
+                f.write(text_)
+        return problem, seconds
+
+
+def main():
+    ap = argparse.ArgumentParser()
+    ap.add_argument("--program")
+    ap.add_argument("--src", required=True)
+    ap.add_argument("--seeds", default="1:40")
+    ap.add_argument("--keep")
+    ap.add_argument("--print", type=int)
+    a = ap.parse_args()
+    g = grammar(a.src)
+    if not all(g):
+        sys.exit("could not read the statement tables from " + a.src)
+    if a.print is not None:
+        sys.stdout.write(command_file(a.print, *g))
+        return
+    lo, hi = (int(x) for x in a.seeds.split(":"))
+    failures = 0
+    slowest = (0.0, None)
+    for seed in range(lo, hi):
+        problem, seconds = run_seed(os.path.abspath(a.program), seed, g, a.keep)
+        slowest = max(slowest, (seconds, seed))
+        if problem:
+            failures += 1
+            print(f"seed {seed}: {problem}")
+    print(f"{hi - lo} files, {failures} failing, slowest seed {slowest[1]} ({slowest[0]:.2f} s)")
+    sys.exit(1 if failures else 0)
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,252 @@
+#!/usr/bin/env python3
+"""Hostile input and failing environments, run end to end through the program.
+
+Every run has a time limit, so a case that used to hang fails quickly instead
+of holding up the suite, and an output limit, so a case that used to write
+hundreds of megabytes fails instead of filling the disk.
+
+    test_robust.py --program PATH/xqos2 [unittest arguments]
+"""
+import argparse
+import os
+import resource
+import subprocess
+import sys
+import tempfile
+import time
+import unittest
+
+PROGRAM = None
+TIME_LIMIT = 10.0  # seconds any single run may take
+OUTPUT_LIMIT = 100 * 1024 * 1024  # bytes any single run may write
+
+
+def limit_output():
+    # The program ignores the file-size signal and reports the failed write.
+    resource.setrlimit(resource.RLIMIT_FSIZE, (OUTPUT_LIMIT, OUTPUT_LIMIT))
+
+
+class Run:
+    """One run of the program in a fresh directory."""
+
+    def __init__(self, test, files, args, stdin=None, redirect="", preexec=limit_output,
+                 timeout=TIME_LIMIT, links=None):
+        self.dir = test.enterContext(tempfile.TemporaryDirectory(prefix="k7robust"))
+        for name, text in files.items():
+            with open(os.path.join(self.dir, name), "wb") as f:
+                f.write(text.encode() if isinstance(text, str) else text)
+        for name, target in (links or {}).items():
+            os.symlink(target, os.path.join(self.dir, name))
+        env = dict(os.environ, K7LIB=os.path.join(self.dir, "lib"), SOURCE_DATE_EPOCH="0")
+        os.makedirs(env["K7LIB"], exist_ok=True)
+        # A shell applies the redirections a test needs (closed or full streams).
+        cmd = ["sh", "-c", 'exec "$0" "$@" ' + redirect, PROGRAM] + args
+        start = time.monotonic()
+        try:
+            p = subprocess.run(cmd, cwd=self.dir, env=env, input=stdin, capture_output=True,
+                               timeout=timeout, preexec_fn=preexec)
+        except subprocess.TimeoutExpired:
+            test.fail(f"{args} still running after {timeout} s")
+        self.seconds = time.monotonic() - start
+        self.status, self.out, self.err = p.returncode, p.stdout, p.stderr.decode(errors="replace")
+
+    def path(self, name):
+        return os.path.join(self.dir, name)
+
+    def read(self, name):
+        with open(self.path(name), "rb") as f:
+            return f.read()
+
+    def size(self, name):
+        return os.path.getsize(self.path(name))
+
+
+# Tiny command files that once made the program work without end: each must end
+# within a second and write little (byte limit), whatever the number it holds.
+AMPLIFIERS = [
+    # name, command file, most bytes written
+    ("huge line width on the dot device", "SET:DEVICE=DOT\nSET:LINE_WIDTH=2147483647\nDRAW:1,1\n",
+     4_000_000),
+    ("line width 1e5", "SET:DEVICE=DOT\nSET:LINE_WIDTH=1e5\nDRAW:1,1\n", 4_000_000),
+    ("line width 1e6 on PCL", "SET:DEVICE=PCL75\nSET:LINE_WIDTH=1e6\nDRAW:8,10\n", 4_000_000),
+    ("wide dashed line and text on DMPL",
+     "SET:DEVICE=DMPL\nNAME:\nSET:LINE_WIDTH=1e6\nLINE:2\nDRAW:5,5\nTEXT:wide text\n",
+     4_000_000),
+    ("tick interval 1e-30, ten axes",
+     "SET:DEVICE=XQ\n" + "XTICKS:0,1e-30\nXAXIS:0,1\n" * 10, 1_000_000),
+    ("minor ticks 1e-30", "NAME:\nXTICKS:0,0.5,1e-30\nXAXIS:0,1\n", 1_000_000),
+    ("grid at 1e-30", "NAME:\nXTICKS:0,1e-30\nXAXIS:0,1\nYAXIS:0,1\nGRID:\n", 2_000_000),
+    ("hatched rectangle 2.1e-7", "NAME:\nHATCH:2.1e-7,45\nFILL:H\nRECTAN:1,1\n", 2_000_000),
+    ("hatched pie 2.1e-7", "NAME:\nHATCH:2.1e-7,45\nFILL:C\nMOVE:4,4\nPIE:1,0,0.9\n",
+     2_000_000),
+    ("hatched circle 2.1e-7", "NAME:\nHATCH:2.1e-7,30\nFILL:H\nMOVE:4,4\nCIRCLE:1\n", 2_000_000),
+    ("character size 2e8 on a bitmap device", "SET:DEVICE=PCL75\nCSIZE:2e8\nTEXT:A\n",
+     4_000_000),
+]
+
+
+class BoundedWork(unittest.TestCase):
+    def test_amplifiers_end_quickly_and_write_little(self):
+        for name, cmd, most in AMPLIFIERS:
+            with self.subTest(name):
+                r = Run(self, {"c.cmd": cmd}, ["-Fplot", "c.cmd"])
+                self.assertLess(r.seconds, 3.0)
+                self.assertLess(r.size("plot"), most)
+
+    def test_raised_spacing_warns_once_per_statement(self):
+        r = Run(self, {"c.cmd": "NAME:\nHATCH:1e-9,45\nFILL:H\nRECTAN:1,1\nRECTAN:1,1\n"},
+                ["-Fplot", "c.cmd"])
+        self.assertEqual(r.err.count("spacing below one device unit"), 2)
+
+
+class StandardStreams(unittest.TestCase):
+    def test_closed_stderr_keeps_messages_out_of_the_plot_file(self):
+        r = Run(self, {"c.cmd": "NAME:\nBOGUS:1\nMOVE:1,1\nDRAW:2,2\n"}, ["-Fplot", "c.cmd"],
+                redirect="2>&-")
+        plot = r.read("plot")
+        self.assertNotIn(b"Invalid", plot)
+        self.assertNotIn(b"K7LIB", plot)
+        self.assertIn(b"PD", plot)
+
+    def test_queue_server_with_closed_stderr_runs_each_job_once(self):
+        # Each job marks the plot output; the last one stops the server.
+        files = {
+            "cmd": "NAME:\nNAME:\n",
+            "q.txt": "%XQ queue file.\n.\nj1.cmd\n.\nj2.cmd\n.\nj3.cmd\n",
+            "j1.cmd": "INSERT:JOB1\nNAME:\n",
+            "j2.cmd": "INSERT:JOB2\nNAME:\n",
+            "j3.cmd": "INSERT:JOB3\nSTOP:\n",
+        }
+        r = Run(self, files, ["-DHPGL", "-Qq.txt", "cmd"], redirect="2>&-")
+        for job in (b"JOB1", b"JOB2", b"JOB3"):
+            self.assertEqual(r.out.count(job), 1, job)
+
+
+class QueueJobs(unittest.TestCase):
+    """Jobs appended while servers rewrite the queue are neither lost nor run twice."""
+
+    def serve(self, jobs, servers, append):
+        d = self.enterContext(tempfile.TemporaryDirectory(prefix="k7robust"))
+        for n in range(jobs):
+            with open(os.path.join(d, f"j{n}.cmd"), "w") as f:
+                f.write(f"INSERT:<JOB{n}>\nNAME:\n")
+        with open(os.path.join(d, "stop.cmd"), "w") as f:
+            f.write("STOP:\n")
+        with open(os.path.join(d, "cmd"), "w") as f:
+            f.write("NAME:\nNAME:\n")
+        with open(os.path.join(d, "q.txt"), "w") as f:
+            f.write("%XQ queue file.\n")
+        env = dict(os.environ, K7LIB=d)
+        procs = [subprocess.Popen([PROGRAM, "-DHPGL", "-Qq.txt", "cmd"], cwd=d, env=env,
+                                  stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+                 for _ in range(servers)]
+        try:
+            for n in range(jobs):
+                append(d, f"j{n}.cmd")
+            for _ in range(servers):
+                append(d, "stop.cmd")
+            out = b"".join(p.communicate(timeout=60)[0] for p in procs)
+        finally:
+            for p in procs:
+                p.kill()
+                p.wait()
+        runs = [out.count(f"<JOB{n}>".encode()) for n in range(jobs)]
+        self.assertEqual([n for n, k in enumerate(runs) if k == 0], [], "lost")
+        self.assertEqual([n for n, k in enumerate(runs) if k > 1], [], "run twice")
+
+    def test_unlocked_producer_loses_nothing(self):
+        def append(d, name):
+            fd = os.open(os.path.join(d, "q.txt"), os.O_WRONLY | os.O_APPEND)
+            os.write(fd, f".\n{name}\n".encode())
+            os.close(fd)
+
+        self.serve(1000, 1, append)
+
+    def test_enqueue_with_two_servers_loses_nothing(self):
+        def append(d, name):
+            subprocess.run([PROGRAM, "--enqueue", "q.txt", ".", name], cwd=d, check=True,
+                           timeout=TIME_LIMIT, capture_output=True)
+
+        self.serve(200, 2, append)
+
+    def test_enqueue_writes_the_header_of_a_new_queue(self):
+        r = Run(self, {}, ["--enqueue", "new.txt", "data", "job.cmd"])
+        self.assertEqual(r.status, 0, r.err)
+        self.assertEqual(r.read("new.txt"), b"%XQ queue file.\ndata\njob.cmd\n")
+
+
+class WriteFailures(unittest.TestCase):
+    CMD = "NAME:\nXAXIS:0,10\nYAXIS:0,10\nMOVE:1,1\nDRAW:5,5\n"
+
+    def test_full_device_fails_with_one_message(self):
+        r = Run(self, {"c.cmd": self.CMD}, ["c.cmd"], redirect=">/dev/full")
+        self.assertEqual(r.status, 1)
+        self.assertEqual(r.err.count("Write error"), 1, r.err)
+
+    def test_file_size_limit_fails_with_one_message(self):
+        big = "NAME:\n" + "XAXIS:0,10\n" * 40
+
+        def small_files():
+            resource.setrlimit(resource.RLIMIT_FSIZE, (8192, 8192))
+
+        r = Run(self, {"c.cmd": big}, ["-Fplot", "c.cmd"], preexec=small_files)
+        self.assertEqual(r.status, 1)
+        self.assertEqual(r.err.count("Write error"), 1, r.err)
+
+    def test_closed_stdout_fails(self):
+        r = Run(self, {"c.cmd": self.CMD}, ["c.cmd"], redirect=">&-")
+        self.assertEqual(r.status, 1)
+        self.assertEqual(r.err.count("Write error"), 1, r.err)
+
+    def test_full_error_file_channel_fails(self):
+        r = Run(self, {"c.cmd": self.CMD + "BOGUS:\n"}, ["-E/dev/full", "-Fplot", "c.cmd"])
+        self.assertEqual(r.status, 1)
+        self.assertIn("Write error on error output file", r.err)
+
+    def test_good_run_still_succeeds(self):
+        r = Run(self, {"c.cmd": self.CMD + "STOP:\n"}, ["c.cmd"])
+        self.assertEqual(r.status, 0, r.err)
+        self.assertNotIn("Write error", r.err)
+
+
+class FilesACommandFileCannotDestroy(unittest.TestCase):
+    KEEP = "precious contents\n"
+
+    def test_debug_file_is_appended_to(self):
+        r = Run(self, {"c.cmd": "NAME:\nDEBUG:keep.txt\nBOGUS:\n", "keep.txt": self.KEEP},
+                ["c.cmd"])
+        kept = r.read("keep.txt").decode()
+        self.assertTrue(kept.startswith(self.KEEP))
+        self.assertIn("BOGUS", kept)
+
+    def test_debug_file_through_a_symlink_is_appended_to(self):
+        files = {"c.cmd": "NAME:\nDEBUG:link\nBOGUS:\n", "keep.txt": self.KEEP}
+        r = Run(self, files, ["c.cmd"], links={"link": "keep.txt"})
+        self.assertTrue(r.read("keep.txt").decode().startswith(self.KEEP))
+
+    def test_debug_file_that_is_the_command_file_is_refused(self):
+        cmd = "NAME:\nDEBUG:c.cmd\nBOGUS:\nMOVE:1,1\n"
+        r = Run(self, {"c.cmd": cmd}, ["c.cmd"])
+        self.assertEqual(r.read("c.cmd").decode(), cmd)
+        self.assertIn("debug output file is a command file being read", r.err)
+
+    def test_error_file_option_appends_and_refuses_the_command_file(self):
+        r = Run(self, {"c.cmd": "NAME:\nBOGUS:\n", "e.txt": self.KEEP}, ["-Ee.txt", "c.cmd"])
+        self.assertTrue(r.read("e.txt").decode().startswith(self.KEEP))
+        cmd = "NAME:\nBOGUS:\n"
+        r = Run(self, {"c.cmd": cmd}, ["-Ec.cmd", "c.cmd"])
+        self.assertEqual(r.read("c.cmd").decode(), cmd)
+        self.assertEqual(r.status, 1)
+
+
+def main():
+    global PROGRAM
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--program", required=True)
+    args, rest = parser.parse_known_args()
+    PROGRAM = os.path.abspath(args.program)
+    unittest.main(argv=[sys.argv[0]] + rest)
+
+
+if __name__ == "__main__":
+    main()
