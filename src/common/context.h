@@ -6,6 +6,7 @@
 #include "common/platform.h"
 #include "common/records/axis_settings.h"
 #include "common/records/bitmap_state.h"
+#include "common/records/cairo_state.h"
 #include "common/records/contour_state.h"
 #include "common/records/data_state.h"
 #include "common/records/device_state.h"
@@ -43,6 +44,7 @@ struct Context {
   DmplState dmpl;        // DMPL driver
   GnuState gnu;          // gnuplot data (LINE) driver
   PostState post;        // PostScript driver
+  CairoState cairo;      // SVG, PDF and PNG drivers
   DeviceLayerState devl; // device-layer bookkeeping
   RasterState raster;    // raster printers: PCL regions and queue, Epson page
   const DeviceEntry* device = nullptr; // the active device's row; set by K7DEV and K7SGRA
