@@ -106,7 +106,10 @@ constexpr Family kFamilies[] = {
     {"NewCenturySchlbk", "C059", "serif"},
     {"ZapfChancery", "Z003", "cursive"},
 };
-constexpr int32_t kHelvetica = 1, kSymbolFamily = 4, kDingbats = 5;
+// The special symbols are drawn from the Unicode fonts of the set: Greek
+// letters and signs in Nimbus Roman (the look of the symbol font), markers in
+// Nimbus Sans.
+constexpr int32_t kHelvetica = 1, kTimes = 2;
 
 Kind kind_of(const Context& c) {
   switch (c.dev.IDEV) {
@@ -135,7 +138,7 @@ void close_path(Context& c) {
 
 // ---- text ----
 
-void add_char(Context& c, int32_t family, float x, float y, std::string ch);
+void add_char(Context& c, int32_t family, float x, float y, std::string ch, bool symbol = false);
 
 std::string latin1(unsigned char b) {
   return utf8_encode(static_cast<char32_t>(b));
@@ -178,7 +181,7 @@ float py(int32_t y) {
 }
 
 // Adds one character at (x, y) points; family -1 is the current text font.
-void add_char(Context& c, int32_t family, float x, float y, std::string ch) {
+void add_char(Context& c, int32_t family, float x, float y, std::string ch, bool symbol) {
   CairoPage& p = page(c);
   p.path_open = false;
   bool bold = false, italic = false;
@@ -191,8 +194,8 @@ void add_char(Context& c, int32_t family, float x, float y, std::string ch) {
   if (!(cex >= 0.01f)) cex = 0.01f;
   if (cex > 100.0f) cex = 100.0f;
   float base = 10.5f;
-  if (family == 2) base = 11.4f;
-  if (family == 3) base = 13.6f;
+  if (!symbol && family == kTimes) base = 11.4f;
+  if (!symbol && family == 3) base = 13.6f;
   const float size = base * cex;
   const float angle = c.text.TXANG;
   if (!p.items.empty()) {
@@ -242,8 +245,8 @@ bool cairo_text(Context& c, const DeviceText& t) {
     flush_pending(c);
     const char32_t ch = symbol_char(t.symbol);
     if (ch == 0) return false; // drawn with strokes
-    const int32_t family = t.symbol >= 58 && t.symbol <= 60 ? kDingbats : kSymbolFamily;
-    add_char(c, family, x, y, utf8_encode(ch));
+    const int32_t family = t.symbol >= 58 ? kHelvetica : kTimes;
+    add_char(c, family, x, y, utf8_encode(ch), true);
     return true;
   }
   const auto b = static_cast<unsigned char>(t.str.empty() ? ' ' : t.str[0]);
