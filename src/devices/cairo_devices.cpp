@@ -769,7 +769,6 @@ constexpr DeviceEntry cairo_row(std::string_view name, int32_t code, std::string
       .rgb_colours = true,
       .output = OutputGroup::Lines,
       .redirectable = true,
-      .end_resets_output = true,
       .scalable_font = true,
       .text_shift = -0.0286f,
       .page = cairo_page,
