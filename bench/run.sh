@@ -89,3 +89,6 @@ fi
 
 echo
 sh "$here/contour.sh" "$prog"
+
+echo
+sh "$here/cairo.sh" "$prog"

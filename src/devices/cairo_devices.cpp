@@ -680,10 +680,12 @@ void write_pdf(Context& c, Recorded& r) {
   CairoState& st = c.cairo;
   if (st.pages == 1 || !st.doc) {
     st.doc = std::make_shared<CairoDocument>();
+    // The document can take later pages only where it can be rewritten in
+    // place: a file that can be sought and cut (not a pipe or a terminal).
     std::FILE* f = c.io.file(c.io.out_unit);
-    if (f) {
-      std::fflush(f);
-      st.doc->start = std::ftell(f);
+    if (f && std::fflush(f) == 0) {
+      const long at = std::ftell(f);
+      if (at >= 0 && fileno(f) >= 0 && ftruncate(fileno(f), at) == 0) st.doc->start = at;
     }
   } else if (st.doc->start < 0) {
     K7MSGI(c, " The PDF output can not be rewritten; not written: page ", st.pages);
@@ -771,6 +773,7 @@ constexpr DeviceEntry cairo_row(std::string_view name, int32_t code, std::string
       .redirectable = true,
       .scalable_font = true,
       .text_shift = -0.0286f,
+      .utf8_text = true,
       .page = cairo_page,
       .segment = cairo_segment,
       .line_type = cairo_line_type,

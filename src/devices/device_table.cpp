@@ -297,6 +297,12 @@ int32_t K7PREF(Context& c) {
   }
   c.devl.pref_dev = c.dev.IDEV;
   const bool rgb = device_of_code(c.dev.IDEV).rgb_colours;
+  // A colour setup file changes the colours it names; the others keep the
+  // colours chosen for the device.
+  if (rgb) {
+    for (int32_t i = -1; i <= 15; ++i)
+      K7SETC(c, i, kDefaultColours[static_cast<int>(Palette::Rgb)][i + 1]);
+  }
   std::string line;
   bool err = false;
   int32_t result = 0;

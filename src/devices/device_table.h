@@ -83,6 +83,8 @@ struct DeviceEntry {
   bool scalable_font = false;  // own font scales, turns freely, widths from metric files (.k7m)
   std::string_view own_font{}; // the text hook serves only this font (DEVFONT prefix); empty: any
   float text_shift = 0.0f;     // cells the pen moves along the text before a device character
+  bool utf8_text = false;      // the text hook joins UTF-8 bytes into one character: a lead
+                               // byte is measured as one character, a continuation as none
 
   // Starts (mode 1) or ends (mode 2) a page.
   void (*page)(Context&, int32_t mode) = nullptr;
