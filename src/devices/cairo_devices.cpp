@@ -373,19 +373,39 @@ void replay(const CairoPage& p, cairo_t* cr) {
     if (const auto* s = std::get_if<CairoStroke>(&item)) {
       set_rgb(cr, s->rgb);
       cairo_set_line_width(cr, s->width);
-      std::vector<double> d(s->dash.begin(), s->dash.end());
-      cairo_set_dash(cr, d.data(), static_cast<int>(d.size()), 0.0);
+      const std::vector<double> d(s->dash.begin(), s->dash.end());
+      // A long path is stroked in pieces: cairo's stroker slows down and
+      // grows without bound on one path of a million points. Each piece
+      // starts the dash pattern where the one before left it, and round caps
+      // close the seam as a round join would.
+      constexpr int kPiece = 2000;
+      double offset = 0.0, piece_offset = 0.0, lastx = 0.0, lasty = 0.0;
+      int in_piece = 0;
       bool move = true;
+      cairo_set_dash(cr, d.data(), static_cast<int>(d.size()), 0.0);
       for (size_t i = 0; i + 1 < s->pts.size(); i += 2) {
         const float x = s->pts[i], y = s->pts[i + 1];
         if (std::isnan(x)) {
           move = true;
           continue;
         }
-        if (move)
+        if (move) {
           cairo_move_to(cr, x, y);
-        else
+          // Within a piece cairo starts each subpath at the piece's offset.
+          offset = piece_offset;
+        } else {
           cairo_line_to(cr, x, y);
+          offset += std::hypot(x - lastx, y - lasty);
+          if (++in_piece >= kPiece) {
+            cairo_stroke(cr);
+            cairo_set_dash(cr, d.data(), static_cast<int>(d.size()), offset);
+            piece_offset = offset;
+            cairo_move_to(cr, x, y);
+            in_piece = 0;
+          }
+        }
+        lastx = x;
+        lasty = y;
         move = false;
       }
       cairo_stroke(cr);
