@@ -92,3 +92,5 @@ sh "$here/contour.sh" "$prog"
 echo; sh "$here/surface.sh" "$prog"
 echo
 sh "$here/display.sh" "$prog"
+echo
+sh "$here/cairo.sh" "$prog"

@@ -1,5 +1,7 @@
 #!/bin/sh
-# Plots every example command file into the output folder: HP-GL, EPS, DMPL,
+# Plots every example command file into the output folder: SVG, PDF and PNG
+# (each checked by its reader: xmllint and rsvg-convert, qpdf and pdftoppm, a
+# strict PNG decoder, and compared with the EPS picture), HP-GL, EPS, DMPL,
 # Tektronix, gnuplot data with its script, and XQ statements, and a PNG beside
 # each (made by the render checkers in tests/checkers) when its reader is
 # installed: hp2xx, Ghostscript, tek2plot, gnuplot; DMPL and XQ need only
@@ -18,7 +20,7 @@ checkers=$(cd "$here/../tests/checkers" && pwd)
 
 # Which PNGs can be made: say once what is missing, not for every file.
 missing=""
-for tool in python3 hp2xx gs tek2plot gnuplot; do
+for tool in python3 hp2xx gs tek2plot gnuplot rsvg-convert pdftoppm; do
   command -v "$tool" >/dev/null 2>&1 || missing="$missing $tool"
 done
 if [ -n "$missing" ]; then
@@ -52,6 +54,22 @@ check() {
 
 for cmd in "$here"/*.cmd; do
   name=$(basename "$cmd" .cmd)
+  # The figures for a paper or a web page; the checker's PNG of the SVG and
+  # PDF goes beside them as NAME.svg.png, NAME.pdf.png.
+  for dev in SVG:svg:svg:rsvg-convert PDF:pdf:pdf:pdftoppm PNG:png:png:python3; do
+    d=${dev%%:*}; rest=${dev#*:}; ext=${rest%%:*}; rest=${rest#*:}
+    checker=${rest%%:*}; reader=${rest#*:}
+    rm -f "$out/$name.$ext" "$out/$name.$ext.png" "$out/$name.$ext.check"
+    (cd "$here" && "$prog" -D"$d" "$name.cmd" >"$out/$name.$ext" 2>"$out/$name.$ext.log" \
+      </dev/null) || { echo "$name ($d): failed, see $out/$name.$ext.log"; continue; }
+    if [ "$d" = PNG ]; then
+      check "$name" "$out/$name.$ext" "$out/$name.$ext" "$checker" "$reader" \
+        --program "$prog" --original "$here/$name.cmd"
+    else
+      check "$name" "$out/$name.$ext" "$out/$name.$ext.png" "$checker" "$reader" \
+        --program "$prog" --original "$here/$name.cmd"
+    fi
+  done
   for dev in HPGL:hgl:hpgl:hp2xx POST:eps:ps:gs DMPL:dmpl:dmpl:python3 TEK:tek:tek:tek2plot \
              XQ:xq:xq:python3; do
     d=${dev%%:*}; rest=${dev#*:}; ext=${rest%%:*}; rest=${rest#*:}

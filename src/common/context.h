@@ -6,6 +6,7 @@
 #include "common/platform.h"
 #include "common/records/axis_settings.h"
 #include "common/records/bitmap_state.h"
+#include "common/records/cairo_state.h"
 #include "common/records/contour_state.h"
 #include "common/records/data_state.h"
 #include "common/records/device_state.h"
@@ -45,6 +46,7 @@ struct Context {
   DmplState dmpl;        // DMPL driver
   GnuState gnu;          // gnuplot data (LINE) driver
   PostState post;        // PostScript driver
+  CairoState cairo;      // SVG, PDF and PNG drivers
   DeviceLayerState devl; // device-layer bookkeeping
   RasterState raster;    // raster printers: PCL regions and queue, Epson page
   DisplayState disp;     // full-screen display: bit planes and registers

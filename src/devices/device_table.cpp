@@ -53,17 +53,24 @@ constexpr const DeviceEntry* kTryOrder[] = {
     &kVesa,         &kTekDevice,  &kEpsonDevice, &kPcl75Device, &kPcl150Device,
     &kPcl300Device, &kPostDevice, &kNullDevice,  &kXqDevice,    &kLineDevice,
     &kDotDevice,    &kDmplDevice, &kApi,         &kPm,          &kSpawn,
+    // After SVGAH and SVGA, so those names keep their rows.
+    &kSvgDevice,    &kPdfDevice,  &kPng300Device, &kPng600Device, &kPngDevice,
 };
 
 // What a code that no row has answers with: no hooks, screen-like page ends.
 constexpr DeviceEntry kNoDevice{.end_waits = true};
 
 // Default colours, colour numbers -1..15, by palette.
-constexpr int32_t kDefaultColours[4][17] = {
+constexpr int32_t kDefaultColours[5][17] = {
     {0, 1, 2, 6, 4, 3, 5, 1, 4, 6, 2, 6, 4, 3, 5, 4, 1},
     {50, 100, 0, 0, 20, 0, 30, 40, 100, 50, 80, 80, 80, 80, 80, 40, 0},
     {-1, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15},
     {-1, 0, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1},
+    // XOR (drawn black), BACKGROUND, BLUE, GREEN, CYAN, RED, MAGENTA, BROWN,
+    // WHITE, GRAY, the light colours, YELLOW (a dark gold that stays
+    // visible on white), BLACK.
+    {0x000000, 0xffffff, 0x1f5fbf, 0x2a8a2a, 0x0f9bb0, 0xd62728, 0xb5179e, 0x8c564b, 0xffffff,
+     0x808080, 0x6fa8dc, 0x6cc46c, 0x5fcfdf, 0xf07070, 0xe377c2, 0xc9a100, 0x000000},
 };
 
 // BIOS mode number of an SVGA device string (rejected later in any case).
@@ -83,6 +90,24 @@ void read_bios_mode(Context& c, std::string_view kept, int32_t n, int32_t from, 
     c.devl.BIOSMODE = 0;
   }
   if (c.dev.IDEBUG >= 1) K7MSGI(c, trace, c.devl.BIOSMODE);
+}
+
+// A 24-bit colour written as hex digits, with or without a leading '#'.
+bool parse_rgb(std::string_view field, int32_t& v) {
+  std::string_view t = trimmed_both(field);
+  if (!t.empty() && t.front() == '#') t.remove_prefix(1);
+  if (t.empty() || t.size() > 6) return false;
+  int32_t value = 0;
+  for (char ch : t) {
+    int d = -1;
+    if (ch >= '0' && ch <= '9') d = ch - '0';
+    if (ch >= 'a' && ch <= 'f') d = ch - 'a' + 10;
+    if (ch >= 'A' && ch <= 'F') d = ch - 'A' + 10;
+    if (d < 0) return false;
+    value = value * 16 + d;
+  }
+  v = value;
+  return true;
 }
 
 void spawn_data_error(Context& c, const std::string& path) {
@@ -239,6 +264,13 @@ int32_t K7PREF(Context& c) {
     if (c.dev.IDEBUG >= 1) K7MSG(c, "K7PREF: Found file in lib directory");
   }
   c.devl.pref_dev = c.dev.IDEV;
+  const bool rgb = device_of_code(c.dev.IDEV).rgb_colours;
+  // A colour setup file changes the colours it names; the others keep the
+  // colours chosen for the device.
+  if (rgb) {
+    for (int32_t i = -1; i <= 15; ++i)
+      K7SETC(c, i, kDefaultColours[static_cast<int>(Palette::Rgb)][i + 1]);
+  }
   std::string line;
   bool err = false;
   int32_t result = 0;
@@ -257,8 +289,12 @@ int32_t K7PREF(Context& c) {
     }
     int32_t st = 0, v = 0;
     std::string_view field = k < n ? sub(l.view(), k + 1, n) : std::string_view();
-    K7RINT(c, field, static_cast<int32_t>(field.size()), st, v);
+    if (rgb)
+      st = parse_rgb(field, v) ? 0 : 1;
+    else
+      K7RINT(c, field, static_cast<int32_t>(field.size()), st, v);
     if (st != 0) {
+      if (rgb) K7MSG(c, " A colour is six hex digits RRGGBB, for example RED=D62728.");
       K7MSG(c, "K7PREF: Error reading setup file.");
       result = 3;
       break;

@@ -34,6 +34,7 @@ enum class Palette {
   Gray,    // gray levels in hundredths (0 black .. 100 white)
   Display, // the colour numbers of a display
   Other,   // everything black on white
+  Rgb,     // 24-bit colours 0xRRGGBB chosen to read well on white
 };
 
 // The values K7SGRA puts into DEVSTATE, FILENAMES and PLOTSTATE.
@@ -70,6 +71,7 @@ struct DeviceEntry {
   bool filter_target = false; // a filter definition may name it as its page type
   std::optional<DeviceParams> params{}; // none: this edition does not drive the device
   Palette palette = Palette::Other;     // default colours
+  bool rgb_colours = false;             // setup file values are hex RGB (RED=D62728)
 
   OutputGroup output = OutputGroup::Records; // how K7OUT writes the device's output
   int32_t pair_from = 0;          // a row this long or longer arrives in two calls, written as one
@@ -81,6 +83,8 @@ struct DeviceEntry {
   bool scalable_font = false;  // own font scales, turns freely, widths from metric files (.k7m)
   std::string_view own_font{}; // the text hook serves only this font (DEVFONT prefix); empty: any
   float text_shift = 0.0f;     // cells the pen moves along the text before a device character
+  bool utf8_text = false;      // the text hook joins UTF-8 bytes into one character: a lead
+                               // byte is measured as one character, a continuation as none
 
   // Starts (mode 1) or ends (mode 2) a page.
   void (*page)(Context&, int32_t mode) = nullptr;

@@ -66,8 +66,17 @@ void K7CWID(Context& c, std::string_view str, int32_t n, float& w) {
       return;
     }
   }
-  const auto code = static_cast<unsigned char>(at(str, 1));
+  auto code = static_cast<unsigned char>(at(str, 1));
   const DeviceEntry& dev = device(c);
+  if (idx == 0 && code >= 0x80 && dev.utf8_text && c.dev.IFONTK == kFontDevice) {
+    // One character drawn from several bytes: its width is taken once, as an
+    // average lower-case letter's.
+    if ((code & 0xC0) == 0x80) {
+      w = 0.0f;
+      return;
+    }
+    code = 'n';
+  }
   const int32_t kind = c.dev.IFONTK;
   const Text<30>& font = c.files.DEVFONT;
   if (kind < kFontVector && !(dev.scalable_font && kind == kFontDevice) &&

@@ -52,6 +52,13 @@ CASES = [
     ("xq", "bad/unknown.xq", [], "not a statement of the XQ device"),
     ("xq", "bad/nostop.xq", [], "does not end with STOP:"),
     ("xq", "bad/offpage.xq", [], "lies off the page"),
+    ("svg", "square.svg", [], None),
+    ("svg", "bad/open.svg", [], "xmllint said"),
+    ("svg", "bad/border.svg", [], "not cropped to the ink"),
+    ("pdf", "square.pdf", ["--pages=1"], None),
+    ("pdf", "bad/cut.pdf", [], "qpdf --check said"),
+    ("png", "square.png", ["--dpi=72"], None),
+    ("png", "bad/crc.png", [], "wrong CRC"),
 ]
 
 

@@ -119,3 +119,64 @@ write("square.xq", XQ)
 write("bad/unknown.xq", XQ.replace(" PEN:DOWN", " CIRCLE:0.5"))
 write("bad/nostop.xq", XQ.replace(" STOP:\n", ""))
 write("bad/offpage.xq", XQ.replace("DRAW:4.000,4.000", "DRAW:14.000,4.000"))
+
+
+# SVG: a framed square cropped with a small margin; an unclosed element; a
+# page with a wide blank border (not cropped).
+def svg(w, h, body):
+    return ('<?xml version="1.0" encoding="UTF-8"?>\n<svg xmlns="http://www.w3.org/2000/svg" '
+            f'width="{w}pt" height="{h}pt" viewBox="0 0 {w} {h}">\n{body}</svg>\n')
+
+
+SQUARE_SVG = '<path d="M4 4H56V36H4Z" fill="none" stroke="#000000" stroke-width="2"/>\n'
+write("square.svg", svg(60, 40, SQUARE_SVG))
+write("bad/open.svg", svg(60, 40, SQUARE_SVG.replace("/>", ">")))
+write("bad/border.svg", svg(600, 400, SQUARE_SVG))
+
+
+# PNG: the same square, 60 x 40 pixels; a copy with a damaged data chunk.
+def png_square():
+    import struct
+    import zlib
+    rows = []
+    for y in range(40):
+        row = bytearray(b"\xff" * 180)
+        for x in range(60):
+            if (4 <= x <= 55 and y in (4, 5, 34, 35)) or (4 <= y <= 35 and x in (4, 5, 54, 55)):
+                row[3 * x:3 * x + 3] = b"\x00\x00\x00"
+        rows.append(b"\x00" + bytes(row))
+    def chunk(tag, body):
+        return (struct.pack(">I", len(body)) + tag + body
+                + struct.pack(">I", zlib.crc32(tag + body) & 0xFFFFFFFF))
+    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", 60, 40, 8, 2, 0, 0, 0))
+            + chunk(b"IDAT", zlib.compress(b"".join(rows))) + chunk(b"IEND", b""))
+
+
+good_png = png_square()
+write("square.png", good_png)
+write("bad/crc.png", good_png[:60] + bytes([good_png[60] ^ 0xFF]) + good_png[61:])
+
+
+# PDF: the square on a page of its size; the same file cut short.
+def pdf_square():
+    content = b"2 w 4 4 52 32 re S\n"
+    objs = [b"<< /Type /Catalog /Pages 2 0 R >>",
+            b"<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+            b"<< /Type /Page /Parent 2 0 R /MediaBox [0 0 60 40] /Contents 4 0 R >>",
+            b"<< /Length %d >>\nstream\n" % len(content) + content + b"endstream"]
+    out = bytearray(b"%PDF-1.4\n")
+    offsets = []
+    for i, body in enumerate(objs, 1):
+        offsets.append(len(out))
+        out += b"%d 0 obj\n" % i + body + b"\nendobj\n"
+    xref = len(out)
+    out += b"xref\n0 %d\n0000000000 65535 f \n" % (len(objs) + 1)
+    for o in offsets:
+        out += b"%010d 00000 n \n" % o
+    out += b"trailer\n<< /Size %d /Root 1 0 R >>\nstartxref\n%d\n%%%%EOF\n" % (len(objs) + 1, xref)
+    return bytes(out)
+
+
+good_pdf = pdf_square()
+write("square.pdf", good_pdf)
+write("bad/cut.pdf", good_pdf[:len(good_pdf) // 2])

@@ -1,0 +1,815 @@
+// The SVG, PDF and PNG devices. All three record the page as a list of
+// stroked paths and text runs in points (x right, y down, no page turn); at
+// page end the list is replayed onto a cairo recording surface whose ink
+// extents give the cropped page, and written:
+//   SVG  our own serializer (text stays text, numbers at fixed precision, no
+//        dates or counters that vary), one file per page;
+//   PDF  the recordings of every page of the output in one document;
+//   PNG  the recording painted on white at the row's resolution, one file per page.
+// Consecutive draws with the pen down make one path, stroked once when the
+// pen lifts or the colour, width or dash pattern changes, so a dash pattern
+// runs on along a whole series.
+#include <cairo-pdf.h>
+#include <cairo.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <ctime>
+#include <string>
+#include <unistd.h>
+#include <variant>
+#include <vector>
+
+#include "common/channels.h"
+#include "common/messages.h"
+#include "common/numeric.h"
+#include "common/unicode_symbols.h"
+#include "devices/device_rows.h"
+#include "devices/output.h"
+#include "devices/png_writer.h"
+
+namespace k7 {
+
+// A stroked path: subpaths of points separated by a NaN pair.
+struct CairoStroke {
+  uint32_t rgb = 0;
+  float width = 0.9f;
+  std::vector<float> dash;
+  std::vector<float> pts;
+};
+
+// Characters on one baseline in one font: origin, angle and the offset of
+// each character along the baseline, points.
+struct CairoTextRun {
+  uint32_t rgb = 0;
+  int32_t family = 0;
+  bool bold = false, italic = false;
+  float size = 10.5f;
+  float angle = 0.0f; // degrees, counter-clockwise
+  float x = 0.0f, y = 0.0f;
+  std::vector<std::string> chars; // UTF-8, one character each
+  std::vector<float> offsets;
+};
+
+struct CairoPage {
+  std::vector<std::variant<CairoStroke, CairoTextRun>> items;
+  bool path_open = false; // the last item is a stroke the next draw may extend
+  float lastx = 0.0f, lasty = 0.0f;
+  uint32_t rgb = 0;
+  float width = 0.9f;
+  std::vector<float> dash;
+  // A UTF-8 sequence arriving one byte per character call.
+  std::string pending;
+  size_t pending_need = 0;
+  float pending_x = 0.0f, pending_y = 0.0f;
+};
+
+struct CairoDocument {
+  struct Page {
+    cairo_surface_t* rec = nullptr;
+    double x = 0, y = 0, w = 0, h = 0; // the cropped box, points
+  };
+  std::vector<Page> pages;
+  long start = -1; // where the document begins in the output file; -1: cannot seek
+  ~CairoDocument() {
+    for (Page& p : pages)
+      cairo_surface_destroy(p.rec);
+  }
+};
+
+namespace {
+
+enum class Kind { Svg, Pdf, Png };
+
+constexpr float kPtPerUnit = 0.1f;     // plotter units are 0.1 point (720 per inch)
+constexpr double kMargin = 4.0;        // points around the ink
+constexpr int32_t kMaxPixels = 32000;  // the largest PNG side cairo's surfaces take
+constexpr int32_t kUnitExtraPage = 21; // a numbered file of a later SVG or PNG page
+
+// The font families of the PostScript names, from the URW base-35 set.
+struct Family {
+  std::string_view ps;   // PostScript name prefix
+  std::string_view name; // fontconfig family
+  std::string_view generic;
+};
+constexpr Family kFamilies[] = {
+    {"Helvetica-Narrow", "Nimbus Sans Narrow", "sans-serif"},
+    {"Helvetica", "Nimbus Sans", "sans-serif"},
+    {"Times", "Nimbus Roman", "serif"},
+    {"Courier", "Nimbus Mono PS", "monospace"},
+    {"Symbol", "Standard Symbols PS", "serif"},
+    {"ZapfDingbats", "D050000L", "sans-serif"},
+    {"Palatino", "P052", "serif"},
+    {"Bookman", "URW Bookman", "serif"},
+    {"AvantGarde", "URW Gothic", "sans-serif"},
+    {"NewCenturySchlbk", "C059", "serif"},
+    {"ZapfChancery", "Z003", "cursive"},
+};
+// The special symbols are drawn from the Unicode fonts of the set: Greek
+// letters and signs in Nimbus Roman (the look of the symbol font), markers in
+// Nimbus Sans.
+constexpr int32_t kHelvetica = 1, kTimes = 2;
+
+Kind kind_of(const Context& c) {
+  switch (c.dev.IDEV) {
+  case 23:
+    return Kind::Svg;
+  case 24:
+    return Kind::Pdf;
+  default:
+    return Kind::Png;
+  }
+}
+
+double png_dpi(const Context& c) {
+  return c.dev.IDEV == 26 ? 300.0 : c.dev.IDEV == 27 ? 600.0 : 150.0;
+}
+
+CairoPage& page(Context& c) {
+  if (!c.cairo.page) c.cairo.page = std::make_shared<CairoPage>();
+  return *c.cairo.page;
+}
+
+// Ends the path being drawn: the next draw starts a new stroke.
+void close_path(Context& c) {
+  if (c.cairo.page) c.cairo.page->path_open = false;
+}
+
+// ---- text ----
+
+void add_char(Context& c, int32_t family, float x, float y, std::string ch, bool symbol = false);
+
+std::string latin1(unsigned char b) {
+  return utf8_encode(static_cast<char32_t>(b));
+}
+
+// Bytes of an unfinished UTF-8 sequence are single-byte characters after all.
+void flush_pending(Context& c) {
+  CairoPage& p = page(c);
+  if (p.pending.empty()) return;
+  const std::string bytes = std::move(p.pending);
+  p.pending.clear();
+  p.pending_need = 0;
+  for (char b : bytes)
+    add_char(c, -1, p.pending_x, p.pending_y, latin1(static_cast<unsigned char>(b)));
+}
+
+// Family, weight and slant of the current text style.
+int32_t family_of(Context& c, std::string_view psname, bool& bold, bool& italic) {
+  bold = psname.find("Bold") != std::string_view::npos ||
+         psname.find("Demi") != std::string_view::npos;
+  italic = psname.find("Italic") != std::string_view::npos ||
+           psname.find("Oblique") != std::string_view::npos;
+  for (size_t i = 0; i < std::size(kFamilies); ++i)
+    if (psname.starts_with(kFamilies[i].ps)) return static_cast<int32_t>(i);
+  const std::string name(psname);
+  if (c.cairo.missing_fonts.insert(name).second) {
+    K7MSGP(c, " Font not available: ");
+    K7MSG(c, name.empty() ? std::string("(none)") : name);
+    K7MSG(c, " Drawn with Nimbus Sans instead.");
+  }
+  return kHelvetica;
+}
+
+// Points of a plotter position.
+float px(int32_t x) {
+  return static_cast<float>(x) * kPtPerUnit;
+}
+float py(int32_t y) {
+  return -static_cast<float>(y) * kPtPerUnit;
+}
+
+// Adds one character at (x, y) points; family -1 is the current text font.
+void add_char(Context& c, int32_t family, float x, float y, std::string ch, bool symbol) {
+  CairoPage& p = page(c);
+  p.path_open = false;
+  bool bold = false, italic = false;
+  if (family < 0) {
+    const int style = (c.dev.BOLD ? 1 : 0) + (c.dev.ITALIC ? 2 : 0);
+    family = family_of(c, c.fonts.PSFONT[style].str(), bold, italic);
+  }
+  // Text fonts are sized like 10.5-point Helvetica; symbol fonts at 10.5 points.
+  float cex = c.plot.CSIZE * c.plot.SCALE;
+  if (!(cex >= 0.01f)) cex = 0.01f;
+  if (cex > 100.0f) cex = 100.0f;
+  float base = 10.5f;
+  if (!symbol && family == kTimes) base = 11.4f;
+  if (!symbol && family == 3) base = 13.6f;
+  const float size = base * cex;
+  const float angle = c.text.TXANG;
+  if (!p.items.empty()) {
+    if (auto* r = std::get_if<CairoTextRun>(&p.items.back())) {
+      if (r->rgb == p.rgb && r->family == family && r->bold == bold && r->italic == italic &&
+          r->size == size && r->angle == angle) {
+        const double a = angle * M_PI / 180.0;
+        const double dx = x - r->x, dy = y - r->y;
+        const double along = dx * std::cos(a) - dy * std::sin(a);
+        const double across = dx * std::sin(a) + dy * std::cos(a);
+        if (std::fabs(across) < 0.05 && along >= r->offsets.back()) {
+          r->chars.push_back(std::move(ch));
+          r->offsets.push_back(static_cast<float>(along));
+          return;
+        }
+      }
+    }
+  }
+  CairoTextRun r;
+  r.rgb = p.rgb;
+  r.family = family;
+  r.bold = bold;
+  r.italic = italic;
+  r.size = size;
+  r.angle = angle;
+  r.x = x;
+  r.y = y;
+  r.chars.push_back(std::move(ch));
+  r.offsets.push_back(0.0f);
+  p.items.emplace_back(std::move(r));
+}
+
+bool cairo_text(Context& c, const DeviceText& t) {
+  // Nothing for a point outside the window or inside the inset (widened by
+  // half a character cell), as on the PostScript device.
+  const DEVSTATE& d = c.dev;
+  if (t.x < d.WXMIN || t.x > d.WXMAX || t.y < d.WYMIN || t.y > d.WYMAX) return true;
+  if (d.INSET) {
+    const int64_t half = d.ICELLW / 2, x64 = t.x, y64 = t.y;
+    if (x64 > d.IXMIN - half && x64 < d.IXMAX + half && y64 > d.IYMIN - half &&
+        y64 < d.IYMAX + half)
+      return true;
+  }
+  CairoPage& p = page(c);
+  const float x = px(t.x), y = py(t.y);
+  if (t.n != 1) {
+    flush_pending(c);
+    const char32_t ch = symbol_char(t.symbol);
+    if (ch == 0) return false; // drawn with strokes
+    const int32_t family = t.symbol >= 58 ? kHelvetica : kTimes;
+    add_char(c, family, x, y, utf8_encode(ch), true);
+    return true;
+  }
+  const auto b = static_cast<unsigned char>(t.str.empty() ? ' ' : t.str[0]);
+  if (!p.pending.empty()) {
+    if ((b & 0xC0) == 0x80) {
+      p.pending += static_cast<char>(b);
+      if (p.pending.size() < p.pending_need) return true;
+      char32_t ch = 0;
+      if (utf8_sequence(p.pending, 0, ch) == static_cast<int>(p.pending.size())) {
+        p.pending.clear();
+        p.pending_need = 0;
+        add_char(c, -1, p.pending_x, p.pending_y, utf8_encode(ch));
+        return true;
+      }
+    }
+    flush_pending(c);
+    if ((b & 0xC0) == 0x80) {
+      add_char(c, -1, x, y, latin1(b));
+      return true;
+    }
+  }
+  if (b >= 0xC2 && b <= 0xF4) {
+    p.pending.assign(1, static_cast<char>(b));
+    p.pending_need = b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4;
+    p.pending_x = x;
+    p.pending_y = y;
+    return true;
+  }
+  if (b < 32 || b == 127) return true; // no glyph, and no character XML allows
+  add_char(c, -1, x, y, b < 0x80 ? std::string(1, static_cast<char>(b)) : latin1(b));
+  return true;
+}
+
+// ---- lines ----
+
+void cairo_segment(Context& c, int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
+  CairoPage& p = page(c);
+  flush_pending(c);
+  const float ax = px(x1), ay = py(y1), bx = px(x2), by = py(y2);
+  CairoStroke* s = nullptr;
+  if (p.path_open && !p.items.empty()) s = std::get_if<CairoStroke>(&p.items.back());
+  if (!s) {
+    CairoStroke n;
+    n.rgb = p.rgb;
+    n.width = p.width;
+    n.dash = p.dash;
+    p.items.emplace_back(std::move(n));
+    s = &std::get<CairoStroke>(p.items.back());
+    s->pts.insert(s->pts.end(), {ax, ay});
+  } else if (ax != p.lastx || ay != p.lasty) {
+    const float nan = std::nanf("");
+    s->pts.insert(s->pts.end(), {nan, nan, ax, ay});
+  }
+  s->pts.insert(s->pts.end(), {bx, by});
+  p.lastx = bx;
+  p.lasty = by;
+  p.path_open = true;
+}
+
+void cairo_pen_up(Context& c) {
+  close_path(c);
+}
+
+void cairo_line_type(Context& c) {
+  CairoPage& p = page(c);
+  std::vector<float> dash;
+  const int32_t lt = c.dev.LTYPE;
+  const float q = c.plot.SCALE * c.dev.PATLEN * c.dev.XPU * kPtPerUnit;
+  if (lt >= 1 && lt <= 6 && std::isfinite(q) && q >= 0.5f && q < 1e5f) {
+    switch (lt) {
+    case 1:
+      dash = {0.0f, q};
+      break;
+    case 2:
+      dash = {q / 2.0f, q / 2.0f};
+      break;
+    case 3:
+      dash = {0.75f * q, 0.25f * q};
+      break;
+    case 4:
+      dash = {0.8f * q, 0.1f * q, 0.0f, 0.1f * q};
+      break;
+    case 5:
+      dash = {0.75f * q, 0.08333f * q, 0.08333f * q, 0.08333f * q};
+      break;
+    default:
+      dash = {0.5f * q, 0.1f * q, 0.1f * q, 0.1f * q, 0.1f * q, 0.1f * q};
+      break;
+    }
+  }
+  if (dash != p.dash) close_path(c);
+  p.dash = std::move(dash);
+}
+
+void cairo_pen(Context& c, int32_t& value) {
+  if (value < 0 || value > 0xFFFFFF) {
+    K7MSGI(c, " Colour value out of range: ", value);
+    return;
+  }
+  CairoPage& p = page(c);
+  if (static_cast<uint32_t>(value) != p.rgb) close_path(c);
+  p.rgb = static_cast<uint32_t>(value);
+}
+
+void cairo_line_width(Context& c) {
+  CairoPage& p = page(c);
+  const float w = static_cast<float>(2 * static_cast<int64_t>(c.dev.LHALFW) + 1) * kPtPerUnit;
+  const float width = std::min(w, 72.0f);
+  if (width != p.width) close_path(c);
+  p.width = width;
+}
+
+// ---- replay onto cairo ----
+
+void set_rgb(cairo_t* cr, uint32_t rgb) {
+  cairo_set_source_rgb(cr, ((rgb >> 16) & 0xFF) / 255.0, ((rgb >> 8) & 0xFF) / 255.0,
+                       (rgb & 0xFF) / 255.0);
+}
+
+void replay(const CairoPage& p, cairo_t* cr) {
+  cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+  cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+  for (const auto& item : p.items) {
+    if (const auto* s = std::get_if<CairoStroke>(&item)) {
+      set_rgb(cr, s->rgb);
+      cairo_set_line_width(cr, s->width);
+      const std::vector<double> d(s->dash.begin(), s->dash.end());
+      // A long path is stroked in pieces: cairo's stroker slows down and
+      // grows without bound on one path of a million points. Each piece
+      // starts the dash pattern where the one before left it, and round caps
+      // close the seam as a round join would.
+      constexpr int kPiece = 2000;
+      double offset = 0.0, piece_offset = 0.0, lastx = 0.0, lasty = 0.0;
+      int in_piece = 0;
+      bool move = true;
+      cairo_set_dash(cr, d.data(), static_cast<int>(d.size()), 0.0);
+      for (size_t i = 0; i + 1 < s->pts.size(); i += 2) {
+        const float x = s->pts[i], y = s->pts[i + 1];
+        if (std::isnan(x)) {
+          move = true;
+          continue;
+        }
+        if (move) {
+          cairo_move_to(cr, x, y);
+          // Within a piece cairo starts each subpath at the piece's offset.
+          offset = piece_offset;
+        } else {
+          cairo_line_to(cr, x, y);
+          offset += std::hypot(x - lastx, y - lasty);
+          if (++in_piece >= kPiece) {
+            cairo_stroke(cr);
+            cairo_set_dash(cr, d.data(), static_cast<int>(d.size()), offset);
+            piece_offset = offset;
+            cairo_move_to(cr, x, y);
+            in_piece = 0;
+          }
+        }
+        lastx = x;
+        lasty = y;
+        move = false;
+      }
+      cairo_stroke(cr);
+      continue;
+    }
+    const auto& r = std::get<CairoTextRun>(item);
+    set_rgb(cr, r.rgb);
+    cairo_select_font_face(cr, std::string(kFamilies[r.family].name).c_str(),
+                           r.italic ? CAIRO_FONT_SLANT_ITALIC : CAIRO_FONT_SLANT_NORMAL,
+                           r.bold ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
+    cairo_set_font_size(cr, r.size);
+    cairo_save(cr);
+    cairo_translate(cr, r.x, r.y);
+    cairo_rotate(cr, -r.angle * M_PI / 180.0);
+    for (size_t i = 0; i < r.chars.size(); ++i) {
+      if (r.chars[i] == " ") continue;
+      cairo_move_to(cr, r.offsets[i], 0.0);
+      cairo_show_text(cr, r.chars[i].c_str());
+    }
+    cairo_restore(cr);
+  }
+}
+
+// The page recorded by cairo, and its ink box with the margin.
+struct Recorded {
+  cairo_surface_t* rec = nullptr;
+  double x = 0, y = 0, w = 0, h = 0;
+};
+
+Recorded record(const CairoPage& p) {
+  Recorded r;
+  r.rec = cairo_recording_surface_create(CAIRO_CONTENT_COLOR_ALPHA, nullptr);
+  cairo_t* cr = cairo_create(r.rec);
+  replay(p, cr);
+  cairo_destroy(cr);
+  double x = 0, y = 0, w = 0, h = 0;
+  cairo_recording_surface_ink_extents(r.rec, &x, &y, &w, &h);
+  if (!(w > 0 && h > 0 && std::isfinite(w) && std::isfinite(h))) x = y = w = h = 0;
+  r.x = std::floor(x - kMargin);
+  r.y = std::floor(y - kMargin);
+  r.w = std::ceil(x + w + kMargin) - r.x;
+  r.h = std::ceil(y + h + kMargin) - r.y;
+  return r;
+}
+
+// ---- output ----
+
+// Sends bytes unchanged through the output routine.
+void emit(Context& c, std::string_view bytes) {
+  constexpr size_t kPiece = 1 << 16;
+  for (size_t at = 0; at < bytes.size(); at += kPiece)
+    K7OUT(c, bytes.substr(at, kPiece));
+}
+
+cairo_status_t to_string(void* closure, const unsigned char* data, unsigned int n) {
+  static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), n);
+  return CAIRO_STATUS_SUCCESS;
+}
+
+// A number with at most two decimals, no trailing zeros.
+void num(std::string& out, double v) {
+  if (!std::isfinite(v)) v = 0;
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%.2f", v);
+  std::string_view s(buf);
+  if (s.find('.') != std::string_view::npos) {
+    while (s.back() == '0')
+      s.remove_suffix(1);
+    if (s.back() == '.') s.remove_suffix(1);
+  }
+  if (s == "-0") s = "0";
+  out += s;
+}
+
+void colour(std::string& out, uint32_t rgb) {
+  char buf[8];
+  std::snprintf(buf, sizeof buf, "#%06x", rgb & 0xFFFFFFu);
+  out += buf;
+}
+
+void xml_text(std::string& out, std::string_view s) {
+  for (char ch : s) {
+    if (ch == '&')
+      out += "&amp;";
+    else if (ch == '<')
+      out += "&lt;";
+    else if (ch == '>')
+      out += "&gt;";
+    else
+      out += ch;
+  }
+}
+
+std::string svg_document(const CairoPage& p, const Recorded& r) {
+  std::string s;
+  s.reserve(4096);
+  s += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+  s += "<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\" width=\"";
+  num(s, r.w);
+  s += "pt\" height=\"";
+  num(s, r.h);
+  s += "pt\" viewBox=\"0 0 ";
+  num(s, r.w);
+  s += ' ';
+  num(s, r.h);
+  s += "\">\n<rect width=\"100%\" height=\"100%\" fill=\"#ffffff\"/>\n<g transform=\"translate(";
+  num(s, -r.x);
+  s += ' ';
+  num(s, -r.y);
+  s += ")\" fill=\"none\" stroke-linecap=\"round\" stroke-linejoin=\"round\">\n";
+  for (const auto& item : p.items) {
+    if (const auto* k = std::get_if<CairoStroke>(&item)) {
+      s += "<path stroke=\"";
+      colour(s, k->rgb);
+      s += "\" stroke-width=\"";
+      num(s, k->width);
+      if (!k->dash.empty()) {
+        s += "\" stroke-dasharray=\"";
+        for (size_t i = 0; i < k->dash.size(); ++i) {
+          if (i) s += ' ';
+          num(s, k->dash[i]);
+        }
+      }
+      s += "\" d=\"";
+      // Subpaths of one point (a dot) become a zero-length line.
+      size_t i = 0;
+      const size_t n = k->pts.size();
+      while (i + 1 < n) {
+        if (std::isnan(k->pts[i])) {
+          i += 2;
+          continue;
+        }
+        s += 'M';
+        num(s, k->pts[i]);
+        s += ' ';
+        num(s, k->pts[i + 1]);
+        i += 2;
+        if (i + 1 >= n || std::isnan(k->pts[i])) {
+          s += "l0 0";
+          continue;
+        }
+        s += 'L';
+        bool first = true;
+        while (i + 1 < n && !std::isnan(k->pts[i])) {
+          if (!first) s += ' ';
+          first = false;
+          num(s, k->pts[i]);
+          s += ' ';
+          num(s, k->pts[i + 1]);
+          i += 2;
+        }
+      }
+      s += "\"/>\n";
+      continue;
+    }
+    const auto& t = std::get<CairoTextRun>(item);
+    const Family& f = kFamilies[t.family];
+    s += "<text xml:space=\"preserve\" font-family=\"";
+    s += f.name;
+    s += ", ";
+    s += f.generic;
+    s += "\" font-size=\"";
+    num(s, t.size);
+    if (t.bold) s += "\" font-weight=\"bold";
+    if (t.italic) s += "\" font-style=\"italic";
+    s += "\" fill=\"";
+    colour(s, t.rgb);
+    s += "\" transform=\"translate(";
+    num(s, t.x);
+    s += ' ';
+    num(s, t.y);
+    s += ')';
+    if (t.angle != 0.0f) {
+      s += " rotate(";
+      num(s, -t.angle);
+      s += ')';
+    }
+    s += "\" x=\"";
+    for (size_t i = 0; i < t.offsets.size(); ++i) {
+      if (i) s += ' ';
+      num(s, t.offsets[i]);
+    }
+    s += "\" y=\"0\">";
+    for (const std::string& ch : t.chars)
+      xml_text(s, ch);
+    s += "</text>\n";
+  }
+  s += "</g>\n</svg>\n";
+  return s;
+}
+
+bool png_bytes(Context& c, const Recorded& r, std::string& out) {
+  double scale = png_dpi(c) / 72.0;
+  const double longest = std::max(r.w, r.h) * scale;
+  if (longest > kMaxPixels) {
+    scale = kMaxPixels / std::max(r.w, r.h);
+    K7MSG(c, " PNG page too large for its resolution; written at a lower one.");
+  }
+  const int32_t w = std::max(1, to_i32(std::ceil(r.w * scale)));
+  const int32_t h = std::max(1, to_i32(std::ceil(r.h * scale)));
+  cairo_surface_t* img = cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h);
+  if (cairo_surface_status(img) != CAIRO_STATUS_SUCCESS) {
+    cairo_surface_destroy(img);
+    K7MSG(c, " Not enough memory for the PNG page.");
+    return false;
+  }
+  cairo_t* cr = cairo_create(img);
+  cairo_set_source_rgb(cr, 1, 1, 1);
+  cairo_paint(cr);
+  cairo_scale(cr, scale, scale);
+  cairo_set_source_surface(cr, r.rec, -r.x, -r.y);
+  cairo_paint(cr);
+  cairo_destroy(cr);
+  cairo_surface_flush(img);
+  PngSink sink = [&out](const unsigned char* d, size_t n) {
+    out.append(reinterpret_cast<const char*>(d), n);
+    return true;
+  };
+  const auto* pixels = reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(img));
+  const bool ok = write_png_rgb24(c, sink, w, h, pixels, cairo_image_surface_get_stride(img) / 4);
+  cairo_surface_destroy(img);
+  return ok;
+}
+
+// The creation date written into a PDF: the run's clock (a fixed build date
+// when SOURCE_DATE_EPOCH is set), so equal inputs give equal files.
+std::string pdf_date(Context& c) {
+  const std::time_t now = c.os.now();
+  std::tm tm{};
+  if (!gmtime_r(&now, &tm)) return "2000-01-01T00:00:00Z";
+  char buf[80];
+  std::snprintf(buf, sizeof buf, "%04d-%02d-%02dT%02d:%02d:%02dZ", tm.tm_year + 1900, tm.tm_mon + 1,
+                tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec);
+  return buf;
+}
+
+std::string pdf_bytes(Context& c, const CairoDocument& doc) {
+  std::string out;
+  const CairoDocument::Page& first = doc.pages.front();
+  cairo_surface_t* pdf = cairo_pdf_surface_create_for_stream(to_string, &out, first.w, first.h);
+  const std::string date = pdf_date(c);
+  cairo_pdf_surface_set_metadata(pdf, CAIRO_PDF_METADATA_CREATE_DATE, date.c_str());
+  cairo_pdf_surface_set_metadata(pdf, CAIRO_PDF_METADATA_CREATOR, "xqos2");
+  cairo_t* cr = cairo_create(pdf);
+  for (const CairoDocument::Page& p : doc.pages) {
+    cairo_pdf_surface_set_size(pdf, p.w, p.h);
+    cairo_set_source_surface(cr, p.rec, -p.x, -p.y);
+    cairo_paint(cr);
+    cairo_show_page(cr);
+  }
+  cairo_destroy(cr);
+  cairo_surface_finish(pdf);
+  cairo_surface_destroy(pdf);
+  return out;
+}
+
+// The file name of page n beside the named one: "plot.svg" -> "plot-2.svg".
+std::string numbered(const std::string& path, int32_t n) {
+  const size_t slash = path.rfind('/');
+  const size_t dot = path.rfind('.');
+  const bool ext = dot != std::string::npos && (slash == std::string::npos || dot > slash + 1);
+  const std::string tag = "-" + std::to_string(n);
+  return ext ? path.substr(0, dot) + tag + path.substr(dot) : path + tag;
+}
+
+// Writes a page of SVG or PNG: the first page of an output to it, each later
+// one to a numbered file beside it. Standard output takes the first page only.
+void write_page_file(Context& c, std::string_view bytes) {
+  CairoState& st = c.cairo;
+  if (st.pages == 1) {
+    emit(c, bytes);
+    return;
+  }
+  if (st.out_path.empty()) {
+    K7MSGI(c, " Standard output holds one page; not written: page ", st.pages);
+    return;
+  }
+  const std::string name = numbered(st.out_path, st.pages);
+  if (!c.io.open(kUnitExtraPage, name, OpenMode::CreateNew)) {
+    K7MSGP(c, " Can not create the page file: ");
+    K7MSG(c, name);
+    return;
+  }
+  const int32_t unit = c.io.out_unit;
+  c.io.out_unit = kUnitExtraPage;
+  emit(c, bytes);
+  c.io.out_unit = unit;
+  c.io.close(kUnitExtraPage);
+}
+
+void write_pdf(Context& c, Recorded& r) {
+  CairoState& st = c.cairo;
+  if (st.pages == 1 || !st.doc) {
+    st.doc = std::make_shared<CairoDocument>();
+    // The document can take later pages only where it can be rewritten in
+    // place: a file that can be sought and cut (not a pipe or a terminal).
+    std::FILE* f = c.io.file(c.io.out_unit);
+    if (f && std::fflush(f) == 0) {
+      const long at = std::ftell(f);
+      if (at >= 0 && fileno(f) >= 0 && ftruncate(fileno(f), at) == 0) st.doc->start = at;
+    }
+  } else if (st.doc->start < 0) {
+    K7MSGI(c, " The PDF output can not be rewritten; not written: page ", st.pages);
+    cairo_surface_destroy(r.rec);
+    r.rec = nullptr;
+    return;
+  }
+  st.doc->pages.push_back({r.rec, r.x, r.y, r.w, r.h});
+  r.rec = nullptr;
+  const std::string bytes = pdf_bytes(c, *st.doc);
+  // Each page rewrites the document, so the file is a whole PDF after every page.
+  if (st.pages > 1) {
+    std::FILE* f = c.io.file(c.io.out_unit);
+    if (!f || std::fflush(f) != 0 || std::fseek(f, st.doc->start, SEEK_SET) != 0 ||
+        ftruncate(fileno(f), st.doc->start) != 0) {
+      K7MSG(c, "Write error in K7OUT");
+      return;
+    }
+  }
+  emit(c, bytes);
+}
+
+void finish_page(Context& c) {
+  if (!c.cairo.page) return;
+  flush_pending(c);
+  CairoState& st = c.cairo;
+  const std::string path = c.io.out_unit == kUnitStdout ? std::string() : c.io.path(c.io.out_unit);
+  if (c.io.out_unit != st.out_unit || path != st.out_path) {
+    st.pages = 0;
+    st.doc.reset();
+    st.out_unit = c.io.out_unit;
+    st.out_path = path;
+  }
+  ++st.pages;
+  std::shared_ptr<CairoPage> p = std::move(st.page);
+  Recorded r = record(*p);
+  switch (kind_of(c)) {
+  case Kind::Svg: {
+    write_page_file(c, svg_document(*p, r));
+    break;
+  }
+  case Kind::Png: {
+    p.reset(); // the recording holds the drawing now
+    std::string png;
+    if (png_bytes(c, r, png)) write_page_file(c, png);
+    break;
+  }
+  case Kind::Pdf:
+    p.reset();
+    write_pdf(c, r);
+    break;
+  }
+  if (r.rec) cairo_surface_destroy(r.rec);
+}
+
+void cairo_page(Context& c, int32_t mode) {
+  if (mode == 1) {
+    c.cairo.page = std::make_shared<CairoPage>();
+    CairoPage& p = *c.cairo.page;
+    p.width = static_cast<float>(2 * static_cast<int64_t>(c.dev.LHALFW) + 1) * kPtPerUnit;
+    return;
+  }
+  finish_page(c);
+}
+
+constexpr DeviceParams kCairoParams{.ipgx = 7560,
+                                    .ipgy = 5760,
+                                    .xpu = 720.0f,
+                                    .ypu = 720.0f,
+                                    .ifontk = 0,
+                                    .icellw = 80,
+                                    .icellh = 152,
+                                    .iomode = 1,
+                                    .lhalfw = 4};
+
+constexpr DeviceEntry cairo_row(std::string_view name, int32_t code, std::string_view setfil) {
+  return DeviceEntry{
+      .name = name,
+      .code = code,
+      .setfil = setfil,
+      .params = kCairoParams,
+      .palette = Palette::Rgb,
+      .rgb_colours = true,
+      .output = OutputGroup::Lines,
+      .redirectable = true,
+      .scalable_font = true,
+      .text_shift = -0.0286f,
+      .utf8_text = true,
+      .page = cairo_page,
+      .segment = cairo_segment,
+      .line_type = cairo_line_type,
+      .pen = cairo_pen,
+      .line_width = cairo_line_width,
+      .pen_up = cairo_pen_up,
+      .text = cairo_text,
+  };
+}
+
+} // namespace
+
+const DeviceEntry kSvgDevice = cairo_row("SVG", 23, "k7svg.set");
+const DeviceEntry kPdfDevice = cairo_row("PDF", 24, "k7pdf.set");
+const DeviceEntry kPngDevice = cairo_row("PNG", 25, "k7png.set");
+const DeviceEntry kPng300Device = cairo_row("PNG300", 26, "k7png.set");
+const DeviceEntry kPng600Device = cairo_row("PNG600", 27, "k7png.set");
+
+} // namespace k7

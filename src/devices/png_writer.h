@@ -1,0 +1,29 @@
+// The one PNG writer of the program: the PNG device's pages and the display's
+// headless pages both leave through it. cairo encodes; the bytes go to a sink
+// the caller chooses (the plot output, a file, a string in tests).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <functional>
+
+#include "common/context.h"
+
+namespace k7 {
+
+// Receives the encoded bytes in pieces; false stops the encoding as a write error.
+using PngSink = std::function<bool(const unsigned char* data, size_t n)>;
+
+// Encodes an RGB picture of width x height pixels as PNG into sink. Each pixel
+// is a uint32_t 0x00RRGGBB (the top byte is ignored); a row starts every
+// stride pixels (stride >= width). False, with a message, when the picture is
+// empty or too large, or the sink fails.
+bool write_png_rgb24(Context& c, const PngSink& sink, int32_t width, int32_t height,
+                     const uint32_t* pixels, int32_t stride);
+
+// The same, written to an open file.
+bool write_png_rgb24(Context& c, std::FILE* f, int32_t width, int32_t height,
+                     const uint32_t* pixels, int32_t stride);
+
+} // namespace k7

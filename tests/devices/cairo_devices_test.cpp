@@ -1,0 +1,253 @@
+// The SVG, PDF and PNG devices: their names beside the older ones, their hex
+// colour setup files, and what their pages hold (colours, continuous dashed
+// paths, searchable text, crops, pages), driven through statements.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "devices/device_rows.h"
+#include "devices/device_table.h"
+#include "devices/output.h"
+#include "frontend/interpreter.h"
+#include "test_context.h"
+
+namespace k7 {
+namespace {
+
+bool is_new_row(const DeviceEntry* row) {
+  return row == &kSvgDevice || row == &kPdfDevice || row == &kPngDevice || row == &kPng300Device ||
+         row == &kPng600Device;
+}
+
+// The row a device string chose before the new rows were added.
+const DeviceEntry* old_choice(std::string_view s) {
+  for (const DeviceEntry* row : device_rows())
+    if (!is_new_row(row) && !row->name.empty() && s.starts_with(row->name)) return row;
+  return nullptr;
+}
+
+TEST(K7DEV, NewRowsChangeNoOlderNameOrPrefix) {
+  // Every older name, each of its prefixes, and each of those with letters,
+  // digits and blanks after it resolves as it did without the new rows.
+  std::vector<std::string> strings;
+  for (const DeviceEntry* row : device_rows()) {
+    if (is_new_row(row)) continue;
+    for (size_t n = 1; n <= row->name.size(); ++n) {
+      const std::string p(row->name.substr(0, n));
+      for (const char* tail : {"", "A", "H", "1", "300", " ", "X"})
+        strings.push_back(p + tail);
+    }
+  }
+  for (const std::string& s : strings) {
+    const DeviceEntry* now = find_device(s);
+    if (now && is_new_row(now)) {
+      EXPECT_EQ(old_choice(s), nullptr) << s << " took a new row";
+    } else {
+      EXPECT_EQ(now, old_choice(s)) << s;
+    }
+  }
+}
+
+TEST(K7DEV, NamesOfTheCairoDevices) {
+  struct Case {
+    const char* name;
+    int32_t idev;
+  } cases[] = {{"SVG", 23},    {"svg", 23},    {"PDF", 24}, {"PNG", 25},  {"PNG150", 25},
+               {"PNG300", 26}, {"PNG600", 27}, {"SVGA", 7}, {"SVGAH", 9}, {"PCL", 17},
+               {"POST", 13},   {"PM", -1},     {"SVGX", 23}};
+  for (const Case& k : cases) {
+    test::TestContext t;
+    K7DEV(t.c, k.name);
+    if (k.idev >= 0) {
+      EXPECT_EQ(t.c.dev.IDEV, k.idev) << k.name;
+    }
+    EXPECT_EQ(find_device(std::string(k.name) == "svg" ? "SVG" : k.name)->code, k.idev) << k.name;
+  }
+}
+
+struct WithSetup {
+  test::TestContext t;
+  test::TempDir dir;
+  WithSetup(const std::string& name, const std::string& content) {
+    dir.write(name, content);
+    K7LIBD(t.c, dir.path());
+  }
+};
+
+TEST(K7PREF, CairoSetupFilesHoldHexColours) {
+  WithSetup w("k7svg.set", "RED=#ff0000\nBLUE=0000Ff\n");
+  K7DEV(w.t.c, "SVG");
+  K7SGRA(w.t.c, 23);
+  EXPECT_EQ(w.t.c.col[4], 0xff0000);
+  EXPECT_EQ(w.t.c.col[1], 0x0000ff);
+  EXPECT_EQ(w.t.c.col[2], 0x2a8a2a); // not named: the default green
+  EXPECT_EQ(w.t.messages(), "");
+}
+
+TEST(K7PREF, BadHexColoursGiveTheDefaultColours) {
+  const std::string bad = " A colour is six hex digits RRGGBB, for example RED=D62728.\n"
+                          "K7PREF: Error reading setup file.\n";
+  for (const char* content :
+       {"RED=ff0000\nBLUE=zz\n", "BLUE=1234567\n", "BLUE=\n", "BLUE=-1\n", "BLUE=#\n"}) {
+    WithSetup w("k7png.set", content);
+    K7DEV(w.t.c, "PNG");
+    K7SGRA(w.t.c, 25);
+    EXPECT_EQ(w.t.messages(), bad) << content;
+    EXPECT_EQ(w.t.c.col[4], 0xd62728) << content;
+    EXPECT_EQ(w.t.c.col[1], 0x1f5fbf) << content;
+  }
+}
+
+// Runs statements on a device and returns standard output.
+std::string run(test::TestContext& t, const char* dev, const std::vector<std::string>& lines) {
+  K7LIBD(t.c, K7_SOURCE_DIR "/lib/");
+  K7DEV(t.c, dev);
+  for (const std::string& l : lines)
+    K7STMT(t.c, l);
+  return t.output();
+}
+
+size_t count(const std::string& s, std::string_view what) {
+  size_t n = 0;
+  for (size_t at = s.find(what); at != std::string::npos; at = s.find(what, at + 1))
+    ++n;
+  return n;
+}
+
+TEST(SvgDevice, PensDrawTheirColours) {
+  test::TestContext t;
+  const std::string svg = run(t, "SVG",
+                              {"NAME:", "PEN:RED", "MOVE:0,0", "DRAW:1,0", "PEN:BLUE", "DRAW:1,1",
+                               "PEN:GRAY", "DRAW:0,1", "STOP:"});
+  EXPECT_NE(svg.find("stroke=\"#d62728\""), std::string::npos) << svg;
+  EXPECT_NE(svg.find("stroke=\"#1f5fbf\""), std::string::npos);
+  EXPECT_NE(svg.find("stroke=\"#808080\""), std::string::npos);
+  EXPECT_EQ(t.messages(), "");
+}
+
+TEST(SvgDevice, DashedSeriesIsOnePathWithOneDashPattern) {
+  // 5000 points drawn one after another with a dashed line type: one path,
+  // so the dashes run on along the series instead of restarting at each point.
+  std::vector<std::string> lines = {"NAME:", "LTYPE:2,0.2", "MOVE:0,0"};
+  for (int i = 1; i < 5000; ++i)
+    lines.push_back("DRAW:" + std::to_string(i * 0.001) + "," + std::to_string((i % 7) * 0.01));
+  lines.push_back("STOP:");
+  test::TestContext t;
+  const std::string svg = run(t, "SVG", lines);
+  EXPECT_EQ(count(svg, "<path"), 1u);
+  EXPECT_EQ(count(svg, "stroke-dasharray=\"7.2 7.2\""), 1u);
+  EXPECT_EQ(count(svg, "M"), 1u); // one move, no restart
+}
+
+TEST(SvgDevice, TextIsSearchableAndEscaped) {
+  test::TestContext t;
+  const std::string svg =
+      run(t, "SVG", {"NAME:", "MOVE:1,1", "PRINT:Hello <World> & more", "STOP:"});
+  EXPECT_NE(svg.find(">Hello &lt;World&gt; &amp; more</text>"), std::string::npos) << svg;
+  EXPECT_NE(svg.find("font-family=\"Nimbus Sans, sans-serif\""), std::string::npos);
+}
+
+TEST(SvgDevice, TextBytesAreUtf8WhenTheyCanBeAndLatin1Otherwise) {
+  struct Case {
+    std::string text, shown;
+  } cases[] = {
+      {"T (\xc2\xb0"
+       "C) \xce\x94t \xc2\xb5s",
+       "T (\xc2\xb0"
+       "C) \xce\x94t \xc2\xb5s"},
+      {"caf\xe9", "caf\xc3\xa9"},                 // Latin-1 e acute
+      {"a\xc3z", "a\xc3\x83z"},                   // a lead byte without its continuation
+      {"\xe2\x82", "\xc3\xa2\xc2\x82"},           // cut short at the end of the text
+      {"x\xbfy", "x\xc2\xbfy"},                   // a continuation byte alone
+      {"\xf0\x9f\x98\x80!", "\xf0\x9f\x98\x80!"}, // beyond the basic plane
+  };
+  for (const Case& k : cases) {
+    test::TestContext t;
+    const std::string svg = run(t, "SVG", {"NAME:", "MOVE:1,1", "PRINT:" + k.text, "STOP:"});
+    EXPECT_NE(svg.find(">" + k.shown + "</text>"), std::string::npos) << k.text << "\n" << svg;
+  }
+}
+
+TEST(SvgDevice, PagesAreCroppedToTheInkWithAMargin) {
+  test::TestContext t;
+  const std::string svg = run(t, "SVG", {"NAME:", "MOVE:1,1", "DRAW:2,1.5", "STOP:"});
+  // One inch by half an inch, widened by the line and a 4-point margin.
+  EXPECT_NE(svg.find("width=\"82pt\" height=\"46pt\" viewBox=\"0 0 82 46\""), std::string::npos)
+      << svg;
+}
+
+TEST(SvgDevice, AnEmptyPageIsAValidEmptyFigure) {
+  test::TestContext t;
+  const std::string svg = run(t, "SVG", {"NAME:", "STOP:"});
+  EXPECT_NE(svg.find("<svg "), std::string::npos);
+  EXPECT_NE(svg.find("</svg>\n"), std::string::npos);
+  EXPECT_EQ(count(svg, "<path"), 0u);
+}
+
+TEST(SvgDevice, LongTextAndFarCoordinatesStayBounded) {
+  test::TestContext t;
+  const std::string svg = run(t, "SVG",
+                              {"NAME:", "MOVE:0.5,0.5", "PRINT:" + std::string(240, 'W'),
+                               "MOVE:-1e30,-1e30", "DRAW:1e30,1e30", "STOP:"});
+  // The text runs off the page and is cut there; the huge line is cut to the page.
+  EXPECT_NE(svg.find("</svg>"), std::string::npos);
+  EXPECT_LT(svg.size(), 20000u);
+}
+
+TEST(SvgDevice, StandardOutputHoldsTheFirstPageOnly) {
+  test::TestContext t;
+  const std::string svg =
+      run(t, "SVG", {"NAME:", "MOVE:0,0", "DRAW:1,1", "PAUSE:", "MOVE:0,0", "DRAW:1,0", "STOP:"});
+  EXPECT_EQ(count(svg, "<svg "), 1u);
+  EXPECT_EQ(t.messages(), " Standard output holds one page; not written: page 2\n");
+}
+
+TEST(PngDevice, ResolutionFollowsTheName) {
+  // A 1 x 0.5 inch line at 150, 300 and 600 dots per inch: the width field of
+  // the PNG header grows with the resolution.
+  struct Case {
+    const char* dev;
+    uint32_t width;
+  } cases[] = {{"PNG", 171}, {"PNG300", 342}, {"PNG600", 684}};
+  for (const Case& k : cases) {
+    test::TestContext t;
+    const std::string png = run(t, k.dev, {"NAME:", "MOVE:1,1", "DRAW:2,1.5", "STOP:"});
+    ASSERT_GT(png.size(), 24u) << k.dev;
+    EXPECT_EQ(png.substr(0, 8), "\x89PNG\r\n\x1a\n") << k.dev;
+    const auto b = [&](size_t i) {
+      return static_cast<uint32_t>(static_cast<unsigned char>(png[i]));
+    };
+    EXPECT_EQ((b(16) << 24) | (b(17) << 16) | (b(18) << 8) | b(19), k.width) << k.dev;
+  }
+}
+
+TEST(PdfDevice, PagesOfOneFileGoIntoOneDocument) {
+  test::TestContext t;
+  test::TempDir dir;
+  const std::string path = dir.file("out.pdf");
+  ASSERT_TRUE(t.c.io.open(kUnitOutputFile, path, OpenMode::CreateNew));
+  K7OUTU(t.c, kUnitOutputFile);
+  run(t, "PDF", {"NAME:", "MOVE:0,0", "DRAW:1,1", "PAUSE:", "MOVE:0,0", "DRAW:1,0", "STOP:"});
+  t.c.io.close_all();
+  const std::string pdf = dir.read("out.pdf");
+  EXPECT_EQ(pdf.substr(0, 5), "%PDF-");
+  EXPECT_EQ(count(pdf, "%%EOF"), 1u);
+  EXPECT_NE(pdf.find("/Count 2"), std::string::npos);
+  EXPECT_EQ(t.messages(), "");
+}
+
+TEST(PdfDevice, AStreamThatCannotBeRewrittenKeepsItsFirstPage) {
+  // Standard output in the tests is a memory stream that cannot be cut: the
+  // first page stays a whole document and the second is reported.
+  test::TestContext t;
+  const std::string pdf =
+      run(t, "PDF", {"NAME:", "MOVE:0,0", "DRAW:1,1", "PAUSE:", "MOVE:0,0", "DRAW:1,0", "STOP:"});
+  EXPECT_EQ(count(pdf, "%%EOF"), 1u);
+  EXPECT_NE(pdf.find("/Count 1"), std::string::npos);
+  EXPECT_EQ(t.messages(), " The PDF output can not be rewritten; not written: page 2\n");
+}
+
+} // namespace
+} // namespace k7

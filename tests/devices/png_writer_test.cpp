@@ -1,0 +1,82 @@
+// The shared PNG writer: what it writes decodes to the same pixels; bad sizes
+// and failing sinks are reported, never written as a broken file.
+#include <gtest/gtest.h>
+
+#include <cairo.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "devices/png_writer.h"
+#include "test_context.h"
+
+namespace k7 {
+namespace {
+
+struct Reader {
+  const std::string* bytes;
+  size_t at = 0;
+};
+
+cairo_status_t read_piece(void* closure, unsigned char* data, unsigned int length) {
+  Reader& r = *static_cast<Reader*>(closure);
+  if (r.at + length > r.bytes->size()) return CAIRO_STATUS_READ_ERROR;
+  std::memcpy(data, r.bytes->data() + r.at, length);
+  r.at += length;
+  return CAIRO_STATUS_SUCCESS;
+}
+
+TEST(write_png_rgb24, DecodesToTheSamePixels) {
+  test::TestContext t;
+  // 3 x 2 pixels in rows of 4 (the last pixel of each row is padding).
+  const std::vector<uint32_t> px = {0xff0000, 0x00ff00, 0x0000ff, 0xdeadbe,
+                                    0xffffff, 0x000000, 0x123456, 0xdeadbe};
+  std::string png;
+  PngSink sink = [&](const unsigned char* d, size_t n) {
+    png.append(reinterpret_cast<const char*>(d), n);
+    return true;
+  };
+  ASSERT_TRUE(write_png_rgb24(t.c, sink, 3, 2, px.data(), 4));
+  ASSERT_EQ(png.substr(0, 8), "\x89PNG\r\n\x1a\n");
+  Reader r{&png};
+  cairo_surface_t* s = cairo_image_surface_create_from_png_stream(read_piece, &r);
+  ASSERT_EQ(cairo_surface_status(s), CAIRO_STATUS_SUCCESS);
+  ASSERT_EQ(cairo_image_surface_get_width(s), 3);
+  ASSERT_EQ(cairo_image_surface_get_height(s), 2);
+  const unsigned char* data = cairo_image_surface_get_data(s);
+  const int stride = cairo_image_surface_get_stride(s);
+  for (int y = 0; y < 2; ++y)
+    for (int x = 0; x < 3; ++x) {
+      uint32_t v;
+      std::memcpy(&v, data + y * stride + x * 4, 4);
+      EXPECT_EQ(v & 0xffffffu, px[static_cast<size_t>(y * 4 + x)]) << x << "," << y;
+    }
+  cairo_surface_destroy(s);
+  EXPECT_EQ(t.messages(), "");
+}
+
+TEST(write_png_rgb24, RefusesBadSizesAndReportsAFailingSink) {
+  const uint32_t px[4] = {};
+  PngSink ok = [](const unsigned char*, size_t) { return true; };
+  PngSink broken = [](const unsigned char*, size_t) { return false; };
+  struct Case {
+    int32_t w, h, stride;
+    const PngSink* sink;
+    const char* msg;
+  } cases[] = {
+      {0, 1, 1, &ok, " PNG page has no valid size; nothing written.\n"},
+      {2, -1, 2, &ok, " PNG page has no valid size; nothing written.\n"},
+      {2, 1, 1, &ok, " PNG page has no valid size; nothing written.\n"},
+      {40000, 1, 40000, &ok, " PNG page has no valid size; nothing written.\n"},
+      {2, 2, 2, &broken, " Write error in the PNG writer.\n"},
+  };
+  for (const Case& k : cases) {
+    test::TestContext t;
+    EXPECT_FALSE(write_png_rgb24(t.c, *k.sink, k.w, k.h, px, k.stride)) << k.w;
+    EXPECT_EQ(t.messages(), k.msg) << k.w;
+  }
+}
+
+} // namespace
+} // namespace k7
