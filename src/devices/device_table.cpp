@@ -48,13 +48,37 @@ constexpr DeviceEntry kSpawn{.name = "SPAWN", .setfil = "k7spawn.set"};
 // The order K7DEV tries the names in: a name that begins with another must
 // come before it (PCL150 before PCL, SVGAH before SVGA).
 constexpr const DeviceEntry* kTryOrder[] = {
-    &kHpglDevice,   &kHgc,        &kCgac,        &kEgaDevice,   &kAtt,
-    &kCga,          &kVgad,       &kVgaDevice,   &kSvgah,       &kSvga,
-    &kVesa,         &kTekDevice,  &kEpsonDevice, &kPcl75Device, &kPcl150Device,
-    &kPcl300Device, &kPostDevice, &kNullDevice,  &kXqDevice,    &kLineDevice,
-    &kDotDevice,    &kDmplDevice, &kApi,         &kPm,          &kSpawn,
+    &kHpglDevice,
+    &kHgc,
+    &kCgac,
+    &kEgaDevice,
+    &kAtt,
+    &kCga,
+    &kVgad,
+    &kVgaDevice,
+    &kSvgah,
+    &kSvga,
+    &kVesa,
+    &kTekDevice,
+    &kEpsonDevice,
+    &kPcl75Device,
+    &kPcl150Device,
+    &kPcl300Device,
+    &kPostDevice,
+    &kNullDevice,
+    &kXqDevice,
+    &kLineDevice,
+    &kDotDevice,
+    &kDmplDevice,
+    &kApi,
+    &kPm,
+    &kSpawn,
     // After SVGAH and SVGA, so those names keep their rows.
-    &kSvgDevice,    &kPdfDevice,  &kPng300Device, &kPng600Device, &kPngDevice,
+    &kSvgDevice,
+    &kPdfDevice,
+    &kPng300Device,
+    &kPng600Device,
+    &kPngDevice,
 };
 
 // What a code that no row has answers with: no hooks, screen-like page ends.

@@ -8,7 +8,6 @@
 #include "raster/display.h"
 
 #include <algorithm>
-#include <cairo.h>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -19,6 +18,7 @@
 
 #include "common/messages.h"
 #include "devices/device_rows.h"
+#include "devices/png_writer.h"
 
 namespace k7 {
 
@@ -85,7 +85,7 @@ void write_page(Context& c) {
     ::fchmod(fd, 0666 & ~mask);
     ::close(fd);
   }
-  if (ok) ok = write_display_png(s, display_rows(s), tmp, error);
+  if (ok) ok = write_display_png(c, display_rows(s), tmp, error);
   if (ok && ::rename(tmp.c_str(), path.c_str()) != 0) {
     error = std::strerror(errno);
     ok = false;
@@ -182,27 +182,24 @@ uint32_t display_rgb(int32_t colour) {
   return kPalette[colour & 0x0F];
 }
 
-// The one PNG write of the display, through cairo.
-bool write_display_png(const DisplayState& s, int32_t rows, const std::string& path,
-                       std::string& error) {
+// A page as a PNG file, through the program's one PNG writer.
+bool write_display_png(Context& c, int32_t rows, const std::string& path, std::string& error) {
+  const DisplayState& s = c.disp;
   rows = std::clamp(rows, 1, kVgaRows);
-  const int stride = cairo_format_stride_for_width(CAIRO_FORMAT_RGB24, kScreenWidth);
-  std::vector<uint32_t> pixels(static_cast<size_t>(stride / 4) * static_cast<size_t>(rows));
+  std::vector<uint32_t> pixels(static_cast<size_t>(kScreenWidth) * static_cast<size_t>(rows));
   for (int32_t y = 0; y < rows; ++y)
     for (int32_t x = 0; x < kScreenWidth; ++x)
-      pixels[static_cast<size_t>(y) * static_cast<size_t>(stride / 4) + static_cast<size_t>(x)] =
+      pixels[static_cast<size_t>(y) * kScreenWidth + static_cast<size_t>(x)] =
           display_rgb(display_colour(s, x, y));
-  cairo_surface_t* surface =
-      cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(pixels.data()),
-                                          CAIRO_FORMAT_RGB24, kScreenWidth, rows, stride);
-  cairo_status_t st = cairo_surface_status(surface);
-  if (st == CAIRO_STATUS_SUCCESS) st = cairo_surface_write_to_png(surface, path.c_str());
-  cairo_surface_destroy(surface);
-  if (st != CAIRO_STATUS_SUCCESS) {
-    error = cairo_status_to_string(st);
+  std::FILE* f = std::fopen(path.c_str(), "wb");
+  if (!f) {
+    error = std::strerror(errno);
     return false;
   }
-  return true;
+  bool ok = write_png_rgb24(c, f, kScreenWidth, rows, pixels.data(), kScreenWidth);
+  if (std::fclose(f) != 0) ok = false;
+  if (!ok) error = "the PNG could not be written";
+  return ok;
 }
 
 // --- Modes, pixels and background --------------------------------------------

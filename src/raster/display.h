@@ -49,10 +49,9 @@ void K7VBAK(Context& c, int32_t colour);
 int32_t display_rows(const DisplayState& s);
 // Red, green and blue (0xRRGGBB) of the standard 16 display colours.
 uint32_t display_rgb(int32_t colour);
-// Writes the planes as a PNG picture of 640 x rows pixels into the file path;
-// false with a reason when it cannot.
-bool write_display_png(const DisplayState& s, int32_t rows, const std::string& path,
-                       std::string& error);
+// Writes the display's planes as a PNG picture of 640 x rows pixels into the
+// file path; false with a reason when it cannot.
+bool write_display_png(Context& c, int32_t rows, const std::string& path, std::string& error);
 
 // The window support this program was built with: a window factory for the
 // platform, or nullptr when it has none.

@@ -134,7 +134,8 @@ TEST(K7LOAD, ReadErrorsKeepWhatWasReadOrReportNoData) {
   EXPECT_EQ(f.load("bad.dat"), 0);
   EXPECT_EQ(f.d().NOFF, 1);
   EXPECT_EQ(f.t.messages(), "ERROR: Reading data point.\nWill use the values read so far.\n"
-                            " Data file " + f.dir.file("bad.dat") + ", line 2.\n");
+                            " Data file " +
+                                f.dir.file("bad.dat") + ", line 2.\n");
   EXPECT_EQ(f.load("text.dat"), 2);
   EXPECT_TRUE(has(f.t.messages(), "NO data values!\n"));
   EXPECT_EQ(f.load("empty.dat"), 0);
