@@ -4,12 +4,16 @@
 // snapping and justified one-line texts.
 #include "text/text.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <string>
 
 #include "common/messages.h"
 #include "common/numeric.h"
 #include "common/text.h"
+#include "common/unicode_symbols.h"
+#include "devices/device_table.h"
 #include "graphics/csize.h"
 #include "graphics/dot.h"
 #include "graphics/primitives.h"
@@ -173,6 +177,7 @@ template <typename On>
 void scan_text(Context& c, std::string_view t, int32_t n, const ScanRules& rules, On&& on) {
   using K = Piece::Kind;
   const char delim = c.files.DELIM;
+  const bool utf8_device = device(c).utf8_text;
   int32_t i = 1;
   while (i <= n) {
     Piece p;
@@ -229,6 +234,41 @@ void scan_text(Context& c, std::string_view t, int32_t n, const ScanRules& rules
         p.kind = K::Literal;
       } else {
         p.kind = K::Unknown;
+      }
+    } else if (static_cast<unsigned char>(p.ch) >= 0xC2 && !utf8_device) {
+      // A UTF-8 character on a device whose fonts have single bytes: its
+      // named symbol, the degree sign as a raised small o, anything else "?".
+      // Bytes that are not UTF-8 stay single characters, as they always were.
+      char32_t u = 0;
+      const int len =
+          utf8_sequence(t.substr(0, static_cast<size_t>(std::min<int64_t>(n, t.size()))),
+                        static_cast<size_t>(i - 1), u);
+      if (len > 0) {
+        p.next = i + len;
+        if (const int32_t idx = symbol_of_char(u)) {
+          p.kind = K::Symbol;
+          p.name = symbol_name(idx);
+        } else if (u == U'\u00B0') {
+          Piece up = p, o = p, back = p;
+          up.kind = K::Up;
+          up.next = up.at;
+          o.ch = 'o';
+          back.kind = K::Baseline;
+          back.at = back.next;
+          if (!on(up) || !on(o) || !on(back)) return;
+          i = p.next;
+          continue;
+        } else {
+          p.ch = '?';
+          auto& warned = c.text.utf8_warned;
+          if (std::find(warned.begin(), warned.end(), u) == warned.end()) {
+            warned.push_back(u);
+            char code[16];
+            std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(u));
+            K7MSG(c, "Warning: character " + utf8_encode(u) + " (" + code +
+                         ") has no symbol on this device; drawn as ?");
+          }
+        }
       }
     }
     if (!on(p)) return;

@@ -132,6 +132,51 @@ TEST(K7TEXT, UcStringEscapeDrawsLikeTheNamedSymbol) {
   EXPECT_NE(named.find("UC4,0,99,-2,8,-2,-8,4,0;"), std::string::npos);
 }
 
+// UTF-8 text on a device with single-byte fonts: a character with a named
+// symbol draws (and measures) as that symbol, the degree sign as a raised o,
+// any other character as "?" with one warning per run; bytes that are not
+// UTF-8 draw as they always did.
+TEST(K7TEXT, Utf8CharactersDrawAsTheirSymbols) {
+  struct Case {
+    std::string utf8;
+    std::string same_as;
+  } cases[] = {
+      {"\xCE\x94t=5\xC2\xB5s", "\\\"DELTA\"t=5\\\"mu\"s"},
+      {"20\xC2\xB0"
+       "C",
+       "20\\+o\\|C"},
+      {"a\xE2\x88\x9E"
+       "b",
+       "a\\\"inf\"b"},
+      {"x\xE2\x82\xAC", "x?"},
+      {"\xE9t\xE9", "\xE9t\xE9"}, // Latin-1: not UTF-8
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.same_as);
+    HpglText t;
+    const int32_t n = static_cast<int32_t>(k.utf8.size());
+    const int32_t m = static_cast<int32_t>(k.same_as.size());
+    K7TEXT(t.c, k.utf8, n, 0.0f);
+    const std::string got = t.fresh();
+    const int32_t end = t.c.dev.IXCUR;
+    t.c.dev.IXCUR = 1000;
+    t.c.dev.IYCUR = 2000;
+    K7TEXT(t.c, k.same_as, m, 0.0f);
+    EXPECT_EQ(got, t.fresh());
+    EXPECT_EQ(end, t.c.dev.IXCUR);
+    int32_t nctrl = 0;
+    float up = 0.0f, down = 0.0f, w1 = 0.0f, w2 = 0.0f;
+    K7TWID(t.c, k.utf8, n, nctrl, up, down, w1);
+    K7TWID(t.c, k.same_as, m, nctrl, up, down, w2);
+    EXPECT_EQ(w1, w2);
+  }
+  HpglText t;
+  K7TEXT(t.c, "\xE2\x82\xAC\xE2\x82\xAC", 6, 0.0f);
+  K7TEXT(t.c, "\xE2\x82\xAC", 3, 0.0f);
+  EXPECT_EQ(t.messages(), "Warning: character \xE2\x82\xAC (U+20AC) has no symbol on this device; "
+                          "drawn as ?\n");
+}
+
 TEST(K7TEXT, FontStylesStayAfterTheText) {
   HpglText t;
   K7TEXT(t.c, "\\fBa\\fIb", 8, 0.0f);

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <vector>
 
 #include "common/text.h"
 
@@ -29,6 +30,8 @@ struct TextState {
 
   float TXANG = 0.0f;  // angle of the text being drawn, degrees
   float TXQANG = 0.0f; // the same snapped to 0, 90, 180 or 270
+  // UTF-8 characters already reported as drawn "?" (one warning per run each).
+  std::vector<char32_t> utf8_warned;
 
   // Glyph store: word n is store[n - 1].
   std::array<int16_t, kStoreWords> store{};
