@@ -62,19 +62,22 @@ san:
 	  -DK7_FUZZ=ON -DK7_RENDER_CHECKS=OFF >/dev/null
 	cmake --build build/san -j $(JOBS)
 
+# Leaks of the font and drawing libraries' own caches are theirs, not ours.
+LSAN := LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0
+
 fuzz: san
 	@for t in build/san/tests/fuzz/fuzz_*; do \
 	  [ -x "$$t" ] && [ -f "$$t" ] || continue; \
 	  name=$$(basename $$t); \
 	  echo "fuzzing $$name for $(FUZZ_SECONDS) s"; \
 	  mkdir -p build/san/corpus/$$name; \
-	  $$t -max_total_time=$(FUZZ_SECONDS) -max_len=4096 -timeout=10 -rss_limit_mb=2048 \
+	  $(LSAN) $$t -max_total_time=$(FUZZ_SECONDS) -max_len=65536 -timeout=10 -rss_limit_mb=2048 \
 	      build/san/corpus/$$name tests/fuzz/seeds/$$name >build/san/$$name.log 2>&1 \
 	    || { tail -50 build/san/$$name.log; exit 1; }; \
 	done
 
 asan: san
-	cd build/san && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+	cd build/san && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 $(LSAN) \
 	  ctest --output-on-failure --timeout 300 -j $(JOBS)
 
 test: deps

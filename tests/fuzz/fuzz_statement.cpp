@@ -13,25 +13,7 @@
 #include "common/context.h"
 #include "common/platform.h"
 #include "devices/device_table.h"
-#include "frontend/interpreter.h"
 #include "fuzz_support.h"
-
-namespace {
-
-// True for a statement that would open a file by a name taken from its text.
-bool touches_files(k7::Context& c, const std::string& line) {
-  std::string copy = line;
-  k7::Text<255> buf;
-  const int32_t kw = k7::K7KWD(c, copy, buf);
-  if (kw == k7::kwLOAD || kw == k7::kwSCAN || kw == k7::kwTEXT) return true;
-  if (kw != k7::kwDEBUG) return false;
-  const std::string w = k7::upper(k7::sub(buf.view(), 1, 3));
-  const bool names_file =
-      !(w == "OFF" || w.compare(0, 2, "ON") == 0 || w[0] == ' ' || (w[0] >= '1' && w[0] <= '3'));
-  return names_file || buf(1) == '$';
-}
-
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   k7::fuzz::MemoryRun run;
@@ -44,7 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (nl == std::string::npos) nl = text.size();
     const std::string line = text.substr(pos, nl - pos);
     pos = nl + 1;
-    if (!touches_files(c, line)) k7::K7STMT(c, line);
+    if (!k7::fuzz::touches_files(c, line)) k7::K7STMT(c, line);
   }
   return 0;
 }

@@ -11,6 +11,8 @@
 
 #include "common/context.h"
 #include "common/platform.h"
+#include "common/text.h"
+#include "frontend/interpreter.h"
 
 namespace k7::fuzz {
 
@@ -56,5 +58,20 @@ public:
   QuietPlatform os;
   Context c;
 };
+
+// True for a statement that would open a file by a name taken from its text
+// (LOAD, SCAN, TEXT, a DEBUG output file, a template argument): the targets
+// leave those to the ones that give them files of their own.
+inline bool touches_files(Context& c, const std::string& line) {
+  std::string copy = line;
+  Text<255> buf;
+  const int32_t kw = K7KWD(c, copy, buf);
+  if (kw == kwLOAD || kw == kwSCAN || kw == kwTEXT) return true;
+  if (kw != kwDEBUG) return false;
+  const std::string w = upper(sub(buf.view(), 1, 3));
+  const bool names_file =
+      !(w == "OFF" || w.compare(0, 2, "ON") == 0 || w[0] == ' ' || (w[0] >= '1' && w[0] <= '3'));
+  return names_file || buf(1) == '$';
+}
 
 } // namespace k7::fuzz
