@@ -249,7 +249,10 @@ std::string radian_label(Context& c, double u, int32_t m) {
   text += delim;
   text += "pi";
   text += delim;
-  if (q != 1) text += "/" + whole_text(c, static_cast<double>(q));
+  if (q != 1) {
+    text += '/';
+    text += whole_text(c, static_cast<double>(q));
+  }
   return text;
 }
 

@@ -300,8 +300,6 @@ void K7CURV(Context& c, const float* x, const float* y, int32_t n, int32_t k, st
   }
 }
 
-namespace {
-
 // The two ends of an error bar along one axis; false when it cannot be drawn
 // (a decimal exponent beyond the float range, or an end at zero or below).
 bool bar_ends(float v, float low, float high, int32_t log, float& lo, float& hi) {
@@ -320,7 +318,7 @@ bool bar_ends(float v, float low, float high, int32_t log, float& lo, float& hi)
   return true;
 }
 
-} // namespace
+namespace {} // namespace
 
 void K7ERRV(Context& c, float x, float y, float low, float high, float hat, int32_t log) {
   if (!(low > 0.0f) && !(high > 0.0f)) return;

@@ -40,6 +40,9 @@ void K7CURV(Context& c, const float* x, const float* y, int32_t n, int32_t k, st
 // Centring offsets of a symbol (the first l characters of sym; named: a
 // named symbol between delimiters), in character widths and heights: the
 // centre of a vector glyph, or a fixed share of the device character's cell.
+// The two ends of an error bar along one axis; false when it cannot be drawn
+// (a decimal exponent beyond the float range, or an end at zero or below).
+bool bar_ends(float v, float low, float high, int32_t log, float& lo, float& hi);
 void symbol_offsets(Context& c, std::string_view sym, int32_t l, bool named, float& dx, float& dy);
 
 // One vertical error bar at (x, y) data units reaching low below and high

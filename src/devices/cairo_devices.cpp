@@ -667,8 +667,11 @@ std::string numbered(const std::string& path, int32_t n) {
   const size_t slash = path.rfind('/');
   const size_t dot = path.rfind('.');
   const bool ext = dot != std::string::npos && (slash == std::string::npos || dot > slash + 1);
-  const std::string tag = "-" + std::to_string(n);
-  return ext ? path.substr(0, dot) + tag + path.substr(dot) : path + tag;
+  std::string name = ext ? path.substr(0, dot) : path;
+  name += '-';
+  name += std::to_string(n);
+  if (ext) name += path.substr(dot);
+  return name;
 }
 
 // Writes a page of SVG or PNG: the first page of an output to it, each later

@@ -244,24 +244,6 @@ void K7CRV3(Context& c, const float* x, const float* y, const float* z, int32_t 
 
 namespace {
 
-// The two ends of an error bar along one axis; false when it cannot be drawn
-// (a decimal exponent beyond the float range, or an end at zero or below).
-bool ends_of(float v, float low, float high, int32_t log, float& lo, float& hi) {
-  if (log == 1) {
-    if (!(std::fabs(v) <= 38.0f)) return false;
-    const float u = std::pow(10.0f, v);
-    hi = u + high;
-    lo = u - low;
-    if (!(hi > 0.0f) || !(lo > 0.0f)) return false;
-    hi = std::log10(hi);
-    lo = std::log10(lo);
-  } else {
-    hi = v + high;
-    lo = v - low;
-  }
-  return true;
-}
-
 // Half the hat width in data units along the box's X (along_x) or Y extent.
 float hat_half(const Context& c, float hat, bool along_x) {
   const BOX3D& b = c.box3d;
@@ -279,7 +261,7 @@ void error_bar_3d(Context& c, float x, float y, float z, float low, float high, 
   const float h = hat_half(c, hat, axis != 0);
   const float p[3] = {x, y, z};
   float lo = 0.0f, hi = 0.0f;
-  if (!ends_of(p[axis], low, high, log, lo, hi)) return;
+  if (!bar_ends(p[axis], low, high, log, lo, hi)) return;
   auto bar_to = [&](float end) {
     float q[3] = {x, y, z};
     q[axis] = end;

@@ -37,17 +37,6 @@ std::vector<const k7::DeviceEntry*> drawing_devices() {
   return rows;
 }
 
-void run_lines(k7::Context& c, const std::string& text) {
-  size_t pos = 0;
-  while (pos <= text.size() && !c.stopping()) {
-    size_t nl = text.find('\n', pos);
-    if (nl == std::string::npos) nl = text.size();
-    const std::string line = text.substr(pos, nl - pos);
-    pos = nl + 1;
-    if (!k7::fuzz::touches_files(c, line)) k7::K7STMT(c, line);
-  }
-}
-
 // A few statements that draw lines, figures and text in every size.
 const char* const kDrawing = "XAXIS:0,10\nYAXIS:0,10\nPEN:2\nMOVE:1,1\nDRAW:9,9\n"
                              "SET:LINE_WIDTH=0.05\nLINE:DASH\nDRAW:1,9\nCIRCLE:0.5\n"
@@ -75,7 +64,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     k7::K7LIBD(c, dir);
     k7::K7DEV(c, device.name);
     k7::K7INIT(c, 0);
-    run_lines(c, mode == 0 ? body : std::string(kDrawing));
+    k7::fuzz::run_lines(c, mode == 0 ? body : std::string(kDrawing));
     if (!c.stopping()) {
       int32_t pause = 0;
       k7::K7ENDP(c, pause);

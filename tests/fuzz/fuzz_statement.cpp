@@ -19,14 +19,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   k7::fuzz::MemoryRun run;
   k7::Context& c = run.c;
   k7::K7LIBD(c, "/nonexistent-k7fuzz-library");
-  const std::string text(reinterpret_cast<const char*>(data), size);
-  size_t pos = 0;
-  while (pos <= text.size() && !c.stopping()) {
-    size_t nl = text.find('\n', pos);
-    if (nl == std::string::npos) nl = text.size();
-    const std::string line = text.substr(pos, nl - pos);
-    pos = nl + 1;
-    if (!k7::fuzz::touches_files(c, line)) k7::K7STMT(c, line);
-  }
+  k7::fuzz::run_lines(c, std::string(reinterpret_cast<const char*>(data), size));
   return 0;
 }

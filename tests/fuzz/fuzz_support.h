@@ -74,4 +74,16 @@ inline bool touches_files(Context& c, const std::string& line) {
   return names_file || buf(1) == '$';
 }
 
+// Runs each line of text as a statement, leaving out those that open files.
+inline void run_lines(Context& c, const std::string& text) {
+  size_t pos = 0;
+  while (pos <= text.size() && !c.stopping()) {
+    size_t nl = text.find('\n', pos);
+    if (nl == std::string::npos) nl = text.size();
+    const std::string line = text.substr(pos, nl - pos);
+    pos = nl + 1;
+    if (!touches_files(c, line)) K7STMT(c, line);
+  }
+}
+
 } // namespace k7::fuzz
