@@ -35,12 +35,12 @@ build:
 	cmake --build build/release -j $(JOBS)
 
 demo: deps build
+	@sh examples/plot_all.sh build/release/xqos2 out
 
 # Installs under PREFIX (default /usr/local): bin/, share/xqos2/, man pages.
 PREFIX ?= /usr/local
 install: build
 	cmake --install build/release --prefix "$(PREFIX)"
-	@sh examples/plot_all.sh build/release/xqos2 out
 
 deps:
 	@missing=""; for d in $(DEPS); do f=$${d%%:*}; p=$${d##*:}; \

@@ -53,7 +53,8 @@ std::string help_text() {
        "Devices (-Ddevice or SET:DEVICE=device):\n";
   for (const DeviceEntry* row : device_rows()) {
     if (row->rejected) continue;
-    std::string line = " " + std::string(row->name);
+    std::string line(1, ' ');
+    line += row->name;
     line.resize(std::max<size_t>(line.size() + 1, 10), ' ');
     std::string_view what = "";
     for (const DeviceHelp& h : kDeviceHelp)

@@ -50,8 +50,8 @@ void fatal(Context& c, std::string_view message) {
 
 // Where headless pages go: K7_DISPLAY_DIR, else the current directory.
 std::string png_directory(Context& c) {
-  std::string dir = c.os.getenv("K7_DISPLAY_DIR").value_or("");
-  if (dir.empty()) dir = ".";
+  std::string dir = c.os.getenv("K7_DISPLAY_DIR").value_or(".");
+  if (dir.empty()) dir.push_back('.');
   if (dir.back() != '/') dir.push_back('/');
   return dir;
 }
