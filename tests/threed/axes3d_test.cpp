@@ -13,29 +13,18 @@
 #include "graphics/primitives.h"
 #include "test_context.h"
 #include "threed/view.h"
-#include "xq_segments.h"
+#include "xq_page.h"
 
 namespace k7 {
 namespace {
 
+using test::expect_segs;
 using test::Seg;
 
-struct Page : test::TestContext {
+struct Page : test::XqPage {
   Page() {
     c.run.INDIR = dir.path() + "/";
-    K7DEV(c, "XQ");
-    K7INIT(c, 1);
     c.files.LIBDIR = std::string(K7_SOURCE_DIR) + "/lib/";
-    K7PLOT(c, 0.0f, 0.0f, kPenMove);
-    ox = static_cast<float>(c.dev.IXCUR) / c.dev.XPU;
-    oy = static_cast<float>(c.dev.IYCUR) / c.dev.YPU;
-    skip = output().size();
-  }
-  std::vector<Seg> segs() {
-    std::vector<Seg> v = test::parse_xq(output().substr(skip));
-    for (Seg& s : v)
-      s = {s.x1 - ox, s.y1 - oy, s.x2 - ox, s.y2 - oy};
-    return v;
   }
   void view(int32_t nx, int32_t ny, float a1 = 30.0f, float a2 = 30.0f) {
     const float len[2] = {6.0f, 4.5f};
@@ -52,20 +41,7 @@ struct Page : test::TestContext {
       K7STMT(c, l);
   }
   test::TempDir dir;
-  float ox = 0, oy = 0;
-  size_t skip = 0;
 };
-
-void expect_segs(const std::vector<Seg>& got, const std::vector<Seg>& want,
-                 const std::string& what) {
-  ASSERT_EQ(got.size(), want.size()) << what;
-  for (size_t k = 0; k < got.size(); ++k) {
-    EXPECT_NEAR(got[k].x1, want[k].x1, 0.011f) << what << " segment " << k;
-    EXPECT_NEAR(got[k].y1, want[k].y1, 0.011f) << what << " segment " << k;
-    EXPECT_NEAR(got[k].x2, want[k].x2, 0.011f) << what << " segment " << k;
-    EXPECT_NEAR(got[k].y2, want[k].y2, 0.011f) << what << " segment " << k;
-  }
-}
 
 TEST(K7GANG, SideWordsChooseTheEdge) {
   struct Case {

@@ -15,46 +15,18 @@
 #include "frontend/interpreter.h"
 #include "graphics/primitives.h"
 #include "test_context.h"
-#include "xq_segments.h"
+#include "xq_page.h"
 
 namespace k7 {
 namespace {
 
+using test::expect_segs;
 using test::Seg;
 
 // A page on the given device with data units equal to inches from the origin.
-struct Page : test::TestContext {
-  explicit Page(std::string_view device = "XQ") {
-    K7DEV(c, device);
-    K7INIT(c, 1);
-    K7OFFS(c, 0.0f, 1.0f, 0.0f, 1.0f);
-    K7PLOT(c, 0.0f, 0.0f, kPenMove);
-    ox = static_cast<float>(c.dev.IXCUR) / c.dev.XPU;
-    oy = static_cast<float>(c.dev.IYCUR) / c.dev.YPU;
-    skip = output().size();
-  }
-  std::string out() { return output().substr(skip); }
-  // Visible segments in inches from the origin.
-  std::vector<Seg> segs() {
-    std::vector<Seg> v = test::parse_xq(out());
-    for (Seg& s : v)
-      s = {s.x1 - ox, s.y1 - oy, s.x2 - ox, s.y2 - oy};
-    return v;
-  }
-  float ox = 0.0f, oy = 0.0f;
-  size_t skip = 0;
+struct Page : test::XqPage {
+  explicit Page(std::string_view device = "XQ") : XqPage(device, true) {}
 };
-
-void expect_segs(const std::vector<Seg>& got, const std::vector<Seg>& want,
-                 const std::string& what) {
-  ASSERT_EQ(got.size(), want.size()) << what;
-  for (size_t k = 0; k < got.size(); ++k) {
-    EXPECT_NEAR(got[k].x1, want[k].x1, 0.011f) << what << " segment " << k;
-    EXPECT_NEAR(got[k].y1, want[k].y1, 0.011f) << what << " segment " << k;
-    EXPECT_NEAR(got[k].x2, want[k].x2, 0.011f) << what << " segment " << k;
-    EXPECT_NEAR(got[k].y2, want[k].y2, 0.011f) << what << " segment " << k;
-  }
-}
 
 TEST(K7CNTUR, OneCellAgainstOneLevel) {
   // Corners counter-clockwise from (0, 0) on a one-inch cell.

@@ -13,7 +13,7 @@
 #include "devices/device_table.h"
 #include "graphics/primitives.h"
 #include "test_context.h"
-#include "xq_segments.h"
+#include "xq_page.h"
 
 namespace k7 {
 namespace {
@@ -21,22 +21,8 @@ namespace {
 using test::Seg;
 
 // A page on the XQ device; segments are read back in inches from the origin.
-struct Page : test::TestContext {
-  Page() {
-    K7DEV(c, "XQ");
-    K7INIT(c, 1);
-    c.files.LIBDIR = std::string(K7_SOURCE_DIR) + "/lib/";
-    K7PLOT(c, 0.0f, 0.0f, kPenMove);
-    ox = static_cast<float>(c.dev.IXCUR) / c.dev.XPU;
-    oy = static_cast<float>(c.dev.IYCUR) / c.dev.YPU;
-    skip = output().size();
-  }
-  std::vector<Seg> segs() {
-    std::vector<Seg> v = test::parse_xq(output().substr(skip));
-    for (Seg& s : v)
-      s = {s.x1 - ox, s.y1 - oy, s.x2 - ox, s.y2 - oy};
-    return v;
-  }
+struct Page : test::XqPage {
+  Page() { c.files.LIBDIR = std::string(K7_SOURCE_DIR) + "/lib/"; }
   // Sets up a view of an nx x ny grid on a 6 x 4.5 inch picture.
   void view(int32_t nx, int32_t ny, float a1, float a2, float dist = 10.0f, int32_t hidoff = 0,
             int32_t shape = 0) {
@@ -54,8 +40,6 @@ struct Page : test::TestContext {
     px = (u - s.box.UMIN) * s.view.SCALEX;
     py = (v - s.box.VMIN) * s.view.SCALEY;
   }
-  float ox = 0, oy = 0;
-  size_t skip = 0;
 };
 
 bool all_finite(const std::vector<Seg>& v) {
