@@ -62,9 +62,34 @@ constexpr std::string_view kErrorStarts[] = {
     "K7SGRA: Unknown",
 };
 
+// Debug traces of one statement beyond this many lines are left out: one
+// large figure traced at level 3 would otherwise write gigabytes. Errors are
+// always written.
+constexpr int64_t kTraceLinesPerStatement = 20000;
+
+// False when a debugging statement has written its share of lines.
+bool within_trace_share(Context& c, bool error) {
+  if (error || (!c.run.DEBUGF && c.dev.IDEBUG <= 0)) return true;
+  if (c.run.trace_statement != c.run.statements) {
+    c.run.trace_statement = c.run.statements;
+    c.run.trace_lines = 0;
+  }
+  if (++c.run.trace_lines <= kTraceLinesPerStatement) return true;
+  if (c.run.trace_lines == kTraceLinesPerStatement + 1)
+    write_message(c, " Further debug lines of this statement are left out.", true);
+  return false;
+}
+
 void put(Context& c, std::string_view t, bool end_line) {
   std::string_view s = trimmed(t);
-  if (!c.io.msg_line_open && is_error_message(s)) ++c.run.errors_reported;
+  const bool error = !c.io.msg_line_open && is_error_message(s);
+  if (error) ++c.run.errors_reported;
+  if (!c.io.msg_line_open) c.run.trace_line_left_out = !within_trace_share(c, error);
+  if (c.run.trace_line_left_out) {
+    // The rest of a left-out line is left out too.
+    c.io.msg_line_open = !end_line;
+    return;
+  }
   if (c.run.check_run && !c.io.msg_line_open) {
     // A checking run says where each message comes from.
     const std::string where = (c.run.source_name.empty() ? std::string("-") : c.run.source_name) +

@@ -1,7 +1,6 @@
 // Column expressions: pattern table, wildcard match and the operations.
 #include "data/arithmetic.h"
 
-#include <cfloat>
 #include <cmath>
 #include <string>
 
@@ -18,12 +17,46 @@ constexpr std::string_view kPatterns[18] = {
     "EXP(#?) ", "COS(#?) ",  "SIN(#?) ", "TAN(#?) ", "NORM(#?)", "SQRT(#?)",
 };
 
-// Overflow to infinity becomes the largest float of that sign: the point
-// buffer never holds a value that cannot be compared or converted.
-float finite(float v) {
-  if (std::isinf(v)) return std::copysign(FLT_MAX, v);
-  if (std::isnan(v)) return 0.0f;
-  return v;
+// The value of one element after operation op with constant k (the
+// operations that need no check of the whole array first).
+float element(int32_t op, float v, float k) {
+  switch (op) {
+  case 1:
+    return v + k;
+  case 2:
+    return v - k;
+  case 3:
+    return v * k;
+  case 4:
+    return v / k;
+  case 5:
+    return k + v;
+  case 6:
+    return k - v;
+  case 7:
+    return k * v;
+  // An element equal to 0 stays as it is.
+  case 8:
+    return v == 0.0f ? v : k / v;
+  case 9:
+    return std::fabs(v);
+  // Truncation toward zero; a value beyond the 32-bit range is already whole.
+  case 12:
+    return std::trunc(v);
+  case 13:
+    return std::exp(v);
+  case 14:
+    return std::cos(v);
+  case 15:
+    return std::sin(v);
+  case 16:
+    return std::tan(v);
+  // The square root of a negative element reads 0, as the logarithms do.
+  case 18:
+    return v < 0.0f ? 0.0f : std::sqrt(v);
+  default:
+    return k;
+  }
 }
 
 void math_syntax(Context& c, std::string_view expr) {
@@ -62,18 +95,12 @@ void apply_operation(Context& c, float* a, int32_t n, int32_t op, float k) {
       K7MSG(c, "ERROR: Can not divide by zero.");
       return;
     }
-    for (int32_t i = 0; i < n; ++i)
-      a[i] = finite(a[i] / k);
-    return;
+    break;
   case 8:
-    for (int32_t i = 0; i < n; ++i) {
-      if (a[i] == 0.0f)
-        flagged = true;
-      else
-        a[i] = finite(k / a[i]);
-    }
+    for (int32_t i = 0; i < n && !flagged; ++i)
+      flagged = a[i] == 0.0f;
     if (flagged) debug_msg(c, "Warning: point(s) are nonpositive.");
-    return;
+    break;
   case 10:
   case 11:
     for (int32_t i = 0; i < n; ++i) {
@@ -104,57 +131,17 @@ void apply_operation(Context& c, float* a, int32_t n, int32_t op, float k) {
   default:
     break;
   }
+  if (op < 1 || op > 19) return;
+  // A result too large for a real leaves the array as it was: the point
+  // buffer never holds a value that cannot be compared or scaled.
   for (int32_t i = 0; i < n; ++i) {
-    float& v = a[i];
-    switch (op) {
-    case 1:
-      v = finite(v + k);
-      break;
-    case 2:
-      v = finite(v - k);
-      break;
-    case 3:
-      v = finite(v * k);
-      break;
-    case 5:
-      v = finite(k + v);
-      break;
-    case 6:
-      v = finite(k - v);
-      break;
-    case 7:
-      v = finite(k * v);
-      break;
-    case 9:
-      v = std::fabs(v);
-      break;
-    // Truncation toward zero; a value beyond the 32-bit range is already whole.
-    case 12:
-      v = std::trunc(v);
-      break;
-    case 13:
-      v = finite(std::exp(v));
-      break;
-    case 14:
-      v = std::cos(v);
-      break;
-    case 15:
-      v = std::sin(v);
-      break;
-    case 16:
-      v = finite(std::tan(v));
-      break;
-    // The square root of a negative element reads 0, as the logarithms do.
-    case 18:
-      v = v < 0.0f ? 0.0f : std::sqrt(v);
-      break;
-    case 19:
-      v = k;
-      break;
-    default:
+    if (!std::isfinite(element(op, a[i], k))) {
+      K7MSG(c, "ERROR: Math overflow; the values are left as they were.");
       return;
     }
   }
+  for (int32_t i = 0; i < n; ++i)
+    a[i] = element(op, a[i], k);
 }
 
 void array_arithmetic(Context& c, float* a, int32_t n, std::string_view expr_in) {

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "common/channels.h"
+#include "common/clock.h"
 #include "common/messages.h"
 #include "common/numeric.h"
 #include "common/unicode_symbols.h"
@@ -633,7 +634,7 @@ bool png_bytes(Context& c, const Recorded& r, std::string& out) {
 // The creation date written into a PDF: the run's clock (a fixed build date
 // when SOURCE_DATE_EPOCH is set), so equal inputs give equal files.
 std::string pdf_date(Context& c) {
-  const std::time_t now = c.os.now();
+  const std::time_t now = run_clock(c).t;
   std::tm tm{};
   if (!gmtime_r(&now, &tm)) return "2000-01-01T00:00:00Z";
   char buf[80];

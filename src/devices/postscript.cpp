@@ -12,6 +12,7 @@
 #include <ctime>
 #include <string>
 
+#include "common/clock.h"
 #include "common/messages.h"
 #include "common/numeric.h"
 #include "devices/device_rows.h"
@@ -436,11 +437,11 @@ void K7DATE(Context& c, std::string& time, std::string& date) {
                                               "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};
   time.assign(10, ' ');
   date.assign(10, ' ');
-  const std::time_t now = c.os.now();
+  const RunClock clock = run_clock(c);
   std::tm tm{};
   // A fixed build date is taken as UTC, so equal inputs give equal files.
-  const bool fixed = c.os.getenv("SOURCE_DATE_EPOCH").has_value();
-  const bool ok = fixed ? gmtime_r(&now, &tm) != nullptr : localtime_r(&now, &tm) != nullptr;
+  const bool ok =
+      clock.fixed ? gmtime_r(&clock.t, &tm) != nullptr : localtime_r(&clock.t, &tm) != nullptr;
   if (!ok || tm.tm_mon < 0 || tm.tm_mon > 11) {
     K7MSG(c, "Error in K7DATE");
     return;

@@ -54,6 +54,34 @@ struct GfCase {
   float value;
 };
 
+// While debugging, one statement writes at most 20000 lines, then one notice;
+// its error lines still go out, and the next statement starts a new share.
+TEST(K7MSG, DebugLinesOfOneStatementAreBounded) {
+  test::TestContext t;
+  t.c.dev.IDEBUG = 3;
+  t.c.run.statements = 7;
+  for (int i = 0; i < 30000; ++i) {
+    K7MSGP(t.c, "Entered");
+    K7MSG(t.c, " K7GL");
+  }
+  K7MSG(t.c, "ERROR: still written");
+  t.c.run.statements = 8;
+  K7MSG(t.c, "next statement");
+  const std::string m = t.messages();
+  size_t lines = 0;
+  for (char ch : m)
+    lines += ch == '\n';
+  EXPECT_EQ(lines, 20000u + 3u);
+  EXPECT_NE(m.find("Entered K7GL\n Further debug lines of this statement are left out.\n"
+                   "ERROR: still written\nnext statement\n"),
+            std::string::npos);
+  // Without debugging nothing is left out.
+  test::TestContext quiet;
+  for (int i = 0; i < 30000; ++i)
+    K7MSG(quiet.c, "x");
+  EXPECT_EQ(quiet.messages().size(), 60000u);
+}
+
 TEST(K7GF, ReadsFixedFields) {
   const GfCase cases[] = {
       {"5", 1, 0, 5.0f},       {"2.5", 3, 0, 2.5f},       {"1e3", 3, 0, 1000.0f},

@@ -93,6 +93,14 @@ class BoundedWork(unittest.TestCase):
                 self.assertLess(r.seconds, 3.0)
                 self.assertLess(r.size("plot"), most)
 
+    def test_debug_traces_of_one_large_figure_are_bounded(self):
+        # A level-3 trace of every clipped chord of a huge arc once wrote 21 MB.
+        r = Run(self, {"c.cmd": "SET:DEVICE=EPSON\nNAME:\nDEBUG:3\nARC:65536,360,-2.1571471\n"},
+                ["-Fplot", "c.cmd"])
+        self.assertLess(r.seconds, 3.0)
+        self.assertLess(len(r.err), 2_000_000)
+        self.assertEqual(r.err.count("Further debug lines of this statement are left out."), 1)
+
     def test_raised_spacing_warns_once_per_statement(self):
         r = Run(self, {"c.cmd": "NAME:\nHATCH:1e-9,45\nFILL:H\nRECTAN:1,1\nRECTAN:1,1\n"},
                 ["-Fplot", "c.cmd"])

@@ -23,7 +23,13 @@ struct RunState {
   bool output_given = false;   // -F was on the command line
   int64_t statements = 0;      // statements run so far (a warning's "once per statement")
   int64_t spacing_warned = -1; // the statement that last warned of a raised spacing
-  bool write_failed = false;   // a plot or message channel could not be written: status 1
+  // Message lines written while debugging, counted per statement, so that the
+  // traces of one statement stay bounded.
+  int64_t trace_statement = -1; // the statement trace_lines counts for
+  int64_t trace_lines = 0;
+  bool trace_line_left_out = false; // the open message line is being left out
+  bool epoch_warned = false;        // an unusable SOURCE_DATE_EPOCH was reported
+  bool write_failed = false;        // a plot or message channel could not be written: status 1
   // The data files of an installed program (beside it, in ../share/xqos2);
   // empty for a program run from its build tree.
   std::string installed_libdir;
