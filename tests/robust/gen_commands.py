@@ -10,6 +10,9 @@ sanitizer report fails).
 
     gen_commands.py --program PATH/xqos2 --src SRC_DIR [--seeds A:B] [--keep DIR]
     gen_commands.py --src SRC_DIR --print SEED     (shows the file of one seed)
+    gen_commands.py --program PATH/xqos2 --src SRC_DIR --files PATH...
+        (runs the given command files, or every file in the given folders, such
+        as the fuzz corpora, under the same limits, each on the next device)
 """
 import argparse
 import os
@@ -37,6 +40,7 @@ def grammar(src):
         for name in sorted(os.listdir(os.path.join(src, folder))):
             if name.endswith(".cpp"):
                 devices += scan(os.path.join(folder, name), r'\.name = "([A-Z0-9]+)"')
+                devices += scan(os.path.join(folder, name), r'_row\("([A-Z0-9]+)"')
     return keywords, options, sorted(set(devices))
 
 
@@ -118,16 +122,28 @@ def limit():
 
 def run_seed(program, seed, grammar_, keep):
     text_ = command_file(seed, *grammar_)
-    with tempfile.TemporaryDirectory(prefix="k7gen") as d:
-        with open(os.path.join(d, "cmd"), "w", encoding="latin-1", errors="replace") as f:
+    problem, seconds = run_file(program, text_.encode("latin-1", errors="replace"), [])
+    if problem and keep:
+        os.makedirs(keep, exist_ok=True)
+        with open(os.path.join(keep, f"seed{seed}.cmd"), "w", encoding="latin-1",
+                  errors="replace") as f:
             f.write(text_)
+    return problem, seconds
+
+
+def run_file(program, content, options):
+    """Runs one command file (bytes) under the limits: (problem or None, seconds)."""
+    with tempfile.TemporaryDirectory(prefix="k7gen") as d:
+        with open(os.path.join(d, "cmd"), "wb") as f:
+            f.write(content)
         with open(os.path.join(d, "data.dat"), "w") as f:
             f.write("1 2 3\n2 4 9\n3 1 5\n")
         env = dict(os.environ, SOURCE_DATE_EPOCH="0")
         start = time.monotonic()
         problem = None
         try:
-            p = subprocess.run([program, "-Fplot", "cmd"], cwd=d, env=env, timeout=TIME_LIMIT,
+            p = subprocess.run([program, *options, "-Fplot", "cmd"], cwd=d, env=env,
+                               timeout=TIME_LIMIT,
                                stdin=subprocess.DEVNULL, capture_output=True, preexec_fn=limit)
             if p.returncode not in (0, 1, 2):
                 problem = f"status {p.returncode}: {p.stderr[-2000:].decode(errors='replace')}"
@@ -137,13 +153,32 @@ def run_seed(program, seed, grammar_, keep):
                 problem = f"wrote {size} bytes"
         except subprocess.TimeoutExpired:
             problem = f"still running after {TIME_LIMIT} s"
-        seconds = time.monotonic() - start
-        if problem and keep:
-            os.makedirs(keep, exist_ok=True)
-            with open(os.path.join(keep, f"seed{seed}.cmd"), "w", encoding="latin-1",
-                      errors="replace") as f:
-                f.write(text_)
-        return problem, seconds
+        return problem, time.monotonic() - start
+
+
+def run_files(program, paths, devices):
+    """Runs every file under paths, each on the next device of the list."""
+    files = []
+    for p in paths:
+        if os.path.isdir(p):
+            files += sorted(os.path.join(p, n) for n in os.listdir(p))
+        else:
+            files.append(p)
+    # The display has no window here and would only end the run.
+    devices = [dv for dv in devices if dv not in ("VGA", "EGA", "CGAC")] or ["HPGL"]
+    failures = 0
+    slowest = (0.0, None)
+    for i, path in enumerate(files):
+        with open(path, "rb") as f:
+            content = f.read()
+        device = devices[i % len(devices)]
+        problem, seconds = run_file(program, content, ["-D" + device])
+        slowest = max(slowest, (seconds, path))
+        if problem:
+            failures += 1
+            print(f"{path} on {device}: {problem}")
+    print(f"{len(files)} files, {failures} failing, slowest {slowest[1]} ({slowest[0]:.2f} s)")
+    return failures
 
 
 def main():
@@ -153,6 +188,7 @@ def main():
     ap.add_argument("--seeds", default="1:40")
     ap.add_argument("--keep")
     ap.add_argument("--print", type=int)
+    ap.add_argument("--files", nargs="+")
     a = ap.parse_args()
     g = grammar(a.src)
     if not all(g):
@@ -160,6 +196,8 @@ def main():
     if a.print is not None:
         sys.stdout.write(command_file(a.print, *g))
         return
+    if a.files:
+        sys.exit(1 if run_files(os.path.abspath(a.program), a.files, g[2]) else 0)
     lo, hi = (int(x) for x in a.seeds.split(":"))
     failures = 0
     slowest = (0.0, None)
