@@ -1,4 +1,4 @@
-// Saturating float-to-integer conversion and fixed-width number fields.
+// Fixed-width number fields.
 #include "common/numeric.h"
 
 #include <charconv>
@@ -9,28 +9,12 @@
 namespace k7 {
 
 namespace {
-template <typename T> int32_t trunc_sat(T v) {
-  if (std::isnan(v)) return 0;
-  if (v >= static_cast<T>(std::numeric_limits<int32_t>::max()))
-    return std::numeric_limits<int32_t>::max();
-  if (v <= static_cast<T>(std::numeric_limits<int32_t>::min()))
-    return std::numeric_limits<int32_t>::min();
-  return static_cast<int32_t>(v); // in range: the cast truncates toward zero
-}
-
 Field fit(std::string s, int w) {
   if (w <= 0) return {std::move(s), false};
   if (static_cast<int>(s.size()) > w) return {std::string(static_cast<size_t>(w), '*'), true};
   return {std::string(static_cast<size_t>(w) - s.size(), ' ') + s, false};
 }
 } // namespace
-
-int32_t to_i32(float v) {
-  return trunc_sat(v);
-}
-int32_t to_i32(double v) {
-  return trunc_sat(v);
-}
 
 Field fmt_int(int64_t v, int w) {
   // Device commands format several numbers per segment: no printf, and a

@@ -4,14 +4,31 @@
 // positions saturate the same way.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
+#include <limits>
 #include <string>
 
 namespace k7 {
 
 // Truncates toward zero; values beyond the 32-bit range saturate, NaN gives 0.
-int32_t to_i32(float v);
-int32_t to_i32(double v);
+// Inline: the software lines convert every dot they draw.
+namespace detail {
+template <typename T> inline int32_t trunc_sat(T v) {
+  if (std::isnan(v)) return 0;
+  if (v >= static_cast<T>(std::numeric_limits<int32_t>::max()))
+    return std::numeric_limits<int32_t>::max();
+  if (v <= static_cast<T>(std::numeric_limits<int32_t>::min()))
+    return std::numeric_limits<int32_t>::min();
+  return static_cast<int32_t>(v); // in range: the cast truncates toward zero
+}
+} // namespace detail
+inline int32_t to_i32(float v) {
+  return detail::trunc_sat(v);
+}
+inline int32_t to_i32(double v) {
+  return detail::trunc_sat(v);
+}
 
 // a + b held to the 32-bit range: plotter positions never wrap around.
 inline int32_t sat_add(int32_t a, int32_t b) {

@@ -60,6 +60,12 @@ struct DeviceText {
   void (*bold_shift)(Context&) = nullptr; // moves the pen to an overprinted bold copy
 };
 
+// Dots x1..x2 (x1 <= x2) of row y, plotter units. No member initialisers:
+// a buffer of runs is filled before it is read and costs nothing to set up.
+struct DotRun {
+  int32_t x1, x2, y;
+};
+
 // One device. A hook that is missing (nullptr), or that answers false, leaves
 // the step to the generic path: dashes and widths drawn dot by dot, dots as
 // zero-length segments, circles as rings of dots, text as vector strokes.
@@ -98,6 +104,9 @@ struct DeviceEntry {
   // Draws dots x1..x2 (x1 <= x2) of row y, all inside the window and outside
   // the inset: the same dots as the dot hook one by one, in fewer steps.
   void (*dot_run)(Context&, int32_t x1, int32_t x2, int32_t y) = nullptr;
+  // Draws runs in the order given, each as the dot_run hook would: a whole
+  // wide line at once, so the device sets itself up once, not once a run.
+  void (*dot_runs)(Context&, std::span<const DotRun> runs) = nullptr;
   // Sends the line type and pattern length of DEVSTATE.
   void (*line_type)(Context&) = nullptr;
   // Sends a pen selection (the colour table's value); may correct the value.

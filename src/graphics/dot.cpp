@@ -48,6 +48,21 @@ void dot_run(Context& c, int32_t x1, int32_t x2, int32_t y) {
   d.dot_run(c, from, to, y);
 }
 
+DotRunList::DotRunList(Context& c)
+    : c_(c), wxmin_(c.dev.WXMIN), wxmax_(c.dev.WXMAX), wymin_(c.dev.WYMIN), wymax_(c.dev.WYMAX),
+      inset_(c.dev.INSET), ixmin_(c.dev.IXMIN), ixmax_(c.dev.IXMAX), iymin_(c.dev.IYMIN),
+      iymax_(c.dev.IYMAX) {
+  // The traces of K7DOT name every dot: with them on, dot_run goes dot by dot.
+  if (c.dev.IDEBUG < 3) hook_ = device(c).dot_runs;
+}
+
+void DotRunList::flush() {
+  if (n_ == 0) return;
+  const size_t n = n_;
+  n_ = 0;
+  hook_(c_, std::span<const DotRun>(runs_.data(), n));
+}
+
 void K7SPAN(Context& c, int32_t x1, int32_t x2, int32_t y) {
   const int32_t h = c.dev.LHALFW < 1 ? 0 : c.dev.LHALFW;
   const DeviceEntry& d = device(c);

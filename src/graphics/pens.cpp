@@ -27,20 +27,15 @@ constexpr int16_t kLinePat[14][10] = {
     {1, 1, 0, 1, 0, 0, 0, 0, 0, 0}, {1, 1, 1, 1, 1, 0, 0, 0, 0, 0},
 };
 
-// One dot of a software line, widened across the line by LHALFW on each side.
-void wide_dot(Context& c, int32_t x, int32_t y, bool steep) {
+// One dot of a shallow software line, widened across the line (up and down)
+// by LHALFW on each side.
+void wide_dot(Context& c, int32_t x, int32_t y) {
   const int32_t h = c.dev.LHALFW;
   if (h <= 0) return K7DOT(c, x, y);
   // Dots outside the window would be refused one by one; leaving them out
   // keeps a very wide line (a huge half-width) quick.
-  const int64_t at = steep ? x : y;
-  const int64_t lo = std::max<int64_t>(-h, (steep ? c.dev.WXMIN : c.dev.WYMIN) - at);
-  const int64_t hi = std::min<int64_t>(h, (steep ? c.dev.WXMAX : c.dev.WYMAX) - at);
-  if (steep) {
-    // Across a steep line the dots lie on one row.
-    if (lo <= hi) dot_run(c, static_cast<int32_t>(x + lo), static_cast<int32_t>(x + hi), y);
-    return;
-  }
+  const int64_t lo = std::max<int64_t>(-h, static_cast<int64_t>(c.dev.WYMIN) - y);
+  const int64_t hi = std::min<int64_t>(h, static_cast<int64_t>(c.dev.WYMAX) - y);
   for (int64_t k = lo; k <= hi; ++k)
     K7DOT(c, x, static_cast<int32_t>(y + k));
 }
@@ -140,16 +135,35 @@ void draw_software_line(Context& c, int32_t x1, int32_t y1, int32_t x2, int32_t 
     const float b = static_cast<float>(y1) - static_cast<float>(x1) * m;
     const int32_t inc = x2 >= x1 ? 1 : -1;
     for (int64_t x = x1;; x += inc) {
-      if (step())
-        wide_dot(c, static_cast<int32_t>(x), to_i32(m * static_cast<float>(x) + b), false);
+      if (step()) wide_dot(c, static_cast<int32_t>(x), to_i32(m * static_cast<float>(x) + b));
       if (x == x2) break;
     }
   } else {
     const float m = static_cast<float>(dx) / static_cast<float>(dy);
     const float b = static_cast<float>(x1) - static_cast<float>(y1) * m;
     const int32_t inc = y2 >= y1 ? 1 : -1;
+    const int32_t h = c.dev.LHALFW;
+    if (h <= 0) {
+      for (int64_t y = y1;; y += inc) {
+        if (step()) K7DOT(c, to_i32(m * static_cast<float>(y) + b), static_cast<int32_t>(y));
+        if (y == y2) break;
+      }
+      return;
+    }
+    // Across a steep line the dots of each row form one run; the device gets
+    // the line's runs together. Dots outside the window are left out here
+    // already, which keeps a very wide line (a huge half-width) quick.
+    DotRunList runs(c);
+    // A pattern of only drawn cells needs no counting.
+    const bool solid = lt > 3 && std::all_of(pat, pat + cells, [](int16_t v) { return v == 1; });
     for (int64_t y = y1;; y += inc) {
-      if (step()) wide_dot(c, to_i32(m * static_cast<float>(y) + b), static_cast<int32_t>(y), true);
+      if (solid || step()) {
+        const int64_t x = to_i32(m * static_cast<float>(y) + b);
+        const int64_t from = std::max<int64_t>(x - h, c.dev.WXMIN);
+        const int64_t to = std::min<int64_t>(x + h, c.dev.WXMAX);
+        if (from <= to)
+          runs.add(static_cast<int32_t>(from), static_cast<int32_t>(to), static_cast<int32_t>(y));
+      }
       if (y == y2) break;
     }
   }

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <span>
 #include <string>
 
 #include "common/messages.h"
@@ -359,6 +360,75 @@ void pcl_gray_run(Context& c, int32_t x1, int32_t x2, int32_t iy) {
   }
 }
 
+// The runs of a whole line. A run whose dots all fall into the region in
+// memory is set there straight away; the region, its record and the tests
+// are worked out once and again only when a run takes the general path
+// (which may bring another region in).
+void pcl_gray_runs(Context& c, std::span<const DotRun> runs) {
+  const PCLSTATE& s = c.raster.pcl;
+  const bool direct = c.dev.IDEBUG == 0 && s.NREG > 1 && s.IREGH > 0 && s.NWROW > 0 &&
+                      c.raster.regions.size() >= static_cast<size_t>(s.NREG) * kRegionWords;
+  const bool turned = c.plot.ROTANG == 90.0f;
+  const int64_t pgy = c.dev.IPGY;
+  const int64_t top = std::min<int64_t>(pgy, static_cast<int64_t>(s.NWROW) * 16);
+  const size_t nwrow = static_cast<size_t>(std::max(s.NWROW, 0));
+  const int32_t gray = c.dev.ICOLOR;
+  size_t i = 0;
+  while (i < runs.size()) {
+    if (direct && s.IFLUSH == 0 && s.ICURR >= 1 && s.ICURR <= s.NREG) {
+      const int64_t lo = static_cast<int64_t>(s.IREGH) * (s.ICURR - 1);
+      const int64_t hi = std::min<int64_t>(lo + s.IREGH, c.dev.IPGX) - 1;
+      uint16_t* record = c.raster.regions.data() + static_cast<size_t>(s.ICURR - 1) * kRegionWords;
+      const size_t start = i;
+      if (!turned) {
+        // Upright: a run crosses page rows at one dot of each, one bit of
+        // one word.
+        for (; i < runs.size(); ++i) {
+          const DotRun& r = runs[i];
+          if (r.x1 < lo || r.x2 > hi || r.y < 0 || r.y >= top) break;
+          uint16_t bit = static_cast<uint16_t>(0x8000u >> (r.y % 16));
+          uint16_t* w =
+              record + static_cast<size_t>(r.x1 - lo) * nwrow + static_cast<size_t>(r.y / 16);
+          if (gray < 50) {
+            // The next rows of a steep line often cover the same page rows
+            // with bits of the same word: set them together, one store a row.
+            while (i + 1 < runs.size() && runs[i + 1].x1 == r.x1 && runs[i + 1].x2 == r.x2 &&
+                   runs[i + 1].y >= 0 && runs[i + 1].y < top && runs[i + 1].y / 16 == r.y / 16)
+              bit = static_cast<uint16_t>(bit | (0x8000u >> (runs[++i].y % 16)));
+            for (int32_t x = r.x1; x <= r.x2; ++x, w += nwrow)
+              *w = static_cast<uint16_t>(*w | bit);
+          } else {
+            for (int32_t x = r.x1; x <= r.x2; ++x, w += nwrow)
+              *w = gray_dot_value(gray, x, r.y) != 0 ? static_cast<uint16_t>(*w | bit)
+                                                     : static_cast<uint16_t>(*w & ~bit);
+          }
+        }
+      } else {
+        // Turned: the run lies along one page row (RX = y), its dots at
+        // RY = |x - IPGY|, farthest from zero at the run's ends.
+        for (; i < runs.size(); ++i) {
+          const DotRun& r = runs[i];
+          const int64_t end1 = r.x1 <= pgy ? pgy - r.x1 : r.x1 - pgy;
+          const int64_t end2 = r.x2 <= pgy ? pgy - r.x2 : r.x2 - pgy;
+          if (r.y < lo || r.y > hi || std::max(end1, end2) >= top) break;
+          uint16_t* row = record + static_cast<size_t>(r.y - lo) * nwrow;
+          for (int64_t x = r.x1; x <= r.x2; ++x) {
+            const int32_t ry = static_cast<int32_t>(x <= pgy ? pgy - x : x - pgy);
+            uint16_t& w = row[static_cast<size_t>(ry / 16)];
+            const uint16_t bit = static_cast<uint16_t>(0x8000u >> (ry % 16));
+            w = gray_dot_value(gray, r.y, ry) != 0 ? static_cast<uint16_t>(w | bit)
+                                                   : static_cast<uint16_t>(w & ~bit);
+          }
+        }
+      }
+      if (i > start) c.raster.last_region = s.ICURR;
+      if (i == runs.size()) return;
+    }
+    pcl_gray_run(c, runs[i].x1, runs[i].x2, runs[i].y);
+    ++i;
+  }
+}
+
 } // namespace
 
 const DeviceEntry kPcl75Device{
@@ -389,7 +459,8 @@ const DeviceEntry kPcl150Device{.name = "PCL150",
                                 .end_resets_output = true,
                                 .page = pcl150_page,
                                 .dot = pcl_gray_dot,
-                                .dot_run = pcl_gray_run};
+                                .dot_run = pcl_gray_run,
+                                .dot_runs = pcl_gray_runs};
 // A row of at least pair_from bytes arrives in two calls.
 const DeviceEntry kPcl300Device{.name = "PCL",
                                 .code = 17,
@@ -410,6 +481,7 @@ const DeviceEntry kPcl300Device{.name = "PCL",
                                 .end_resets_output = true,
                                 .page = pcl300_page,
                                 .dot = pcl_gray_dot,
-                                .dot_run = pcl_gray_run};
+                                .dot_run = pcl_gray_run,
+                                .dot_runs = pcl_gray_runs};
 
 } // namespace k7

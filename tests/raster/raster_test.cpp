@@ -11,6 +11,7 @@
 #include "devices/device_table.h"
 #include "devices/page.h"
 #include "graphics/dot.h"
+#include "graphics/pens.h"
 #include "graphics/primitives.h"
 #include "raster/raster.h"
 #include "test_context.h"
@@ -315,6 +316,66 @@ TEST(RasterDot, RunsDrawWhatTheirDotsDraw) {
         }
         EXPECT_EQ(pages[0], pages[1]);
       }
+}
+
+// Steep wide lines hand the device all their runs at once; the page must be
+// the one their dots make one by one (traces on), whatever the runs cross.
+TEST(RasterDot, WideLinesDrawWhatTheirDotsDraw) {
+  struct Line {
+    int32_t x1, y1, x2, y2;
+  };
+  const Line lines[] = {
+      {150, 0, 260, 600},      // across a region boundary, more dots than the queue holds
+      {1000, 2000, 990, 1400}, // upwards, more runs than one batch
+      {298, -50, 306, 90},     // off the page and across the inset
+      {2990, 100, 3020, 400},  // past the page's last row
+      {500, 2400, 520, 2500},  // past the dots of a row
+      {700, 10, 900, 20},      // shallow: dot by dot
+  };
+  for (const char* device : {"PCL150", "PCL"})
+    for (float angle : {0.0f, 90.0f})
+      for (int32_t gray : {0, 60, 100})
+        for (int32_t lt : {7, 2}) {
+          SCOPED_TRACE(std::string(device) + " angle " + std::to_string(angle) + " gray " +
+                       std::to_string(gray) + " type " + std::to_string(lt));
+          std::string pages[2];
+          for (int by_dot = 0; by_dot < 2; ++by_dot) {
+            test::TestContext t;
+            start_page(t.c, device);
+            t.c.dev.IDEBUG = by_dot ? 3 : 0; // traces on: dot by dot
+            t.c.dev.LTYPE = 7;
+            t.c.dev.LHALFW = 2;
+            // Black dots wait in the queue for the second region; a later
+            // line from the first region into the second must still win.
+            t.c.dev.ICOLOR = 0;
+            for (int32_t y = 500; y <= 520; ++y)
+              K7DOT(t.c, 188, y);
+            t.c.dev.ICOLOR = gray;
+            draw_software_line(t.c, 186, 490, 186, 530);
+            // Black under the white and gray lines, so that clearing shows.
+            t.c.dev.IDEBUG = 0;
+            t.c.dev.ICOLOR = 0;
+            t.c.dev.LHALFW = 6;
+            for (int32_t x = 100; x < 3008; x += 400)
+              draw_software_line(t.c, x, 0, x + 50, 2431);
+            t.c.plot.ROTANG = angle;
+            t.c.dev.ICOLOR = gray;
+            t.c.dev.LHALFW = 2;
+            t.c.dev.LTYPE = lt;
+            t.c.dev.INSET = 1;
+            t.c.dev.IXMIN = 300, t.c.dev.IXMAX = 304, t.c.dev.IYMIN = 0, t.c.dev.IYMAX = 40;
+            t.c.dev.IDEBUG = by_dot ? 3 : 0; // traces on: dot by dot
+            for (const Line& l : lines)
+              draw_software_line(t.c, l.x1, l.y1, l.x2, l.y2);
+            // A window smaller than the page cuts the runs too.
+            t.c.dev.WXMIN = 1200, t.c.dev.WXMAX = 1210, t.c.dev.WYMIN = 50, t.c.dev.WYMAX = 60;
+            draw_software_line(t.c, 1195, 0, 1215, 100);
+            t.c.plot.ROTANG = 0.0f;
+            t.c.dev.IDEBUG = 0;
+            pages[by_dot] = end_page(t);
+          }
+          EXPECT_EQ(pages[0], pages[1]);
+        }
 }
 
 TEST(RasterDot, StrayDotsNeverLeaveTheStores) {
