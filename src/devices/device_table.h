@@ -9,6 +9,7 @@
 #include <optional>
 #include <span>
 #include <string_view>
+#include <vector>
 
 #include "common/context.h"
 
@@ -58,6 +59,12 @@ struct DeviceText {
   int32_t symbol = 0;     // number of the special symbol str names; 0 when none
   std::string_view uc{};  // that symbol's UC strokes, or str itself when it names none
   void (*bold_shift)(Context&) = nullptr; // moves the pen to an overprinted bold copy
+};
+
+// A corner of a filled area, plotter units of the plot's page.
+struct FillPoint {
+  int32_t x = 0, y = 0;
+  bool operator==(const FillPoint&) const = default;
 };
 
 // One device. A hook that is missing (nullptr), or that answers false, leaves
@@ -123,6 +130,11 @@ struct DeviceEntry {
   // Draws rows y1..y2 of a solid horizontal line from x1 to x2 (plotter
   // units, page not turned) straight onto the device, without the window test.
   void (*span)(Context&, int32_t x1, int32_t x2, int32_t y1, int32_t y2) = nullptr;
+  // Fills an area solid in the current colour at once: closed rings of
+  // points, already cut to the window and around the inset, that together
+  // make the area (nonzero rule, no seams between them). false: the fill is
+  // drawn as rows of lines.
+  bool (*solid_fill)(Context&, std::span<const std::vector<FillPoint>> rings) = nullptr;
   // Fills the page with a background colour at once (SET BACK).
   void (*background)(Context&, int32_t colour) = nullptr;
   // Whether the page is on a screen now; a page end waits for Enter only
