@@ -16,6 +16,7 @@
 #include <cmath>
 #include <cstdio>
 #include <ctime>
+#include <span>
 #include <string>
 #include <unistd.h>
 #include <variant>
@@ -26,6 +27,7 @@
 #include "common/messages.h"
 #include "common/numeric.h"
 #include "common/unicode_symbols.h"
+#include "devices/cairo_fonts.h"
 #include "devices/device_rows.h"
 #include "devices/output.h"
 #include "devices/png_writer.h"
@@ -37,6 +39,12 @@ struct CairoStroke {
   uint32_t rgb = 0;
   float width = 0.9f;
   std::vector<float> dash;
+  std::vector<float> pts;
+};
+
+// A filled area: rings of points separated by a NaN pair, filled together.
+struct CairoFill {
+  uint32_t rgb = 0;
   std::vector<float> pts;
 };
 
@@ -54,7 +62,7 @@ struct CairoTextRun {
 };
 
 struct CairoPage {
-  std::vector<std::variant<CairoStroke, CairoTextRun>> items;
+  std::vector<std::variant<CairoStroke, CairoFill, CairoTextRun>> items;
   bool path_open = false; // the last item is a stroke the next draw may extend
   float lastx = 0.0f, lasty = 0.0f;
   uint32_t rgb = 0;
@@ -190,6 +198,7 @@ void add_char(Context& c, int32_t family, float x, float y, std::string ch, bool
     const int style = (c.dev.BOLD ? 1 : 0) + (c.dev.ITALIC ? 2 : 0);
     family = family_of(c, c.fonts.PSFONT[style].str(), bold, italic);
   }
+  check_font_family(c, kFamilies[family].name);
   // Text fonts are sized like 10.5-point Helvetica; symbol fonts at 10.5 points.
   float cex = c.plot.CSIZE * c.plot.SCALE;
   if (!(cex >= 0.01f)) cex = 0.01f;
@@ -307,6 +316,22 @@ void cairo_segment(Context& c, int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
   p.path_open = true;
 }
 
+bool cairo_solid_fill(Context& c, std::span<const std::vector<FillPoint>> rings) {
+  CairoPage& p = page(c);
+  flush_pending(c);
+  close_path(c);
+  CairoFill f;
+  f.rgb = p.rgb;
+  const float nan = std::nanf("");
+  for (const std::vector<FillPoint>& ring : rings) {
+    if (!f.pts.empty()) f.pts.insert(f.pts.end(), {nan, nan});
+    for (const FillPoint& q : ring)
+      f.pts.insert(f.pts.end(), {px(q.x), py(q.y)});
+  }
+  if (!f.pts.empty()) p.items.emplace_back(std::move(f));
+  return true;
+}
+
 void cairo_pen_up(Context& c) {
   close_path(c);
 }
@@ -360,6 +385,70 @@ void cairo_line_width(Context& c) {
   p.width = width;
 }
 
+// ---- the points that make a stroke ----
+
+// Calls point(x, y, starts) for the points of a stroke that shape its
+// picture, in order; starts is true for the first point of each subpath.
+// A point equal to the one before adds nothing and is left out. A solid
+// stroke with round joins and caps inks exactly the points within half its
+// width of its polyline, so a run of points along one vertical or horizontal
+// line inks no more than its two extreme points do: of such a run only the
+// first point, the extremes and the last are kept (a dense series has
+// hundreds of points in each column of the page). A dash pattern runs along
+// the path's length, so a dashed stroke keeps every point that moves.
+template <class Point> void walk_stroke(const CairoStroke& k, Point&& point) {
+  const std::vector<float>& v = k.pts;
+  const size_t n = v.size() / 2;
+  const bool collapse = k.dash.empty();
+  float px = 0.0f, py = 0.0f;
+  auto put = [&](size_t i, bool starts) {
+    const float x = v[2 * i], y = v[2 * i + 1];
+    if (!starts && x == px && y == py) return;
+    px = x;
+    py = y;
+    point(x, y, starts);
+  };
+  size_t b = 0;
+  while (b < n) {
+    if (std::isnan(v[2 * b])) {
+      ++b;
+      continue;
+    }
+    size_t e = b;
+    while (e < n && !std::isnan(v[2 * e]))
+      ++e;
+    put(b, true);
+    size_t i = b;
+    while (i + 1 < e) {
+      if (!collapse) {
+        put(++i, false);
+        continue;
+      }
+      // The run from i along the line of x = x(i), else of y = y(i).
+      const int axis = v[2 * (i + 1)] == v[2 * i] ? 0 : v[2 * (i + 1) + 1] == v[2 * i + 1] ? 1 : -1;
+      if (axis < 0) {
+        put(++i, false);
+        continue;
+      }
+      const float line = v[2 * i + axis];
+      const int along = 1 - axis;
+      size_t j = i + 1, lo = i, hi = i;
+      while (j < e && v[2 * j + axis] == line) {
+        if (v[2 * j + along] < v[2 * lo + along]) lo = j;
+        if (v[2 * j + along] > v[2 * hi + along]) hi = j;
+        ++j;
+      }
+      const size_t last = j - 1;
+      const size_t a = std::min(lo, hi), z = std::max(lo, hi);
+      if (a != i) put(a, false);
+      if (z != i) put(z, false);
+      put(last, false);
+      i = last;
+    }
+    b = e;
+  }
+}
+
 // ---- replay onto cairo ----
 
 void set_rgb(cairo_t* cr, uint32_t rgb) {
@@ -382,20 +471,18 @@ void replay(const CairoPage& p, cairo_t* cr) {
       constexpr int kPiece = 2000;
       double offset = 0.0, piece_offset = 0.0, lastx = 0.0, lasty = 0.0;
       int in_piece = 0;
-      bool move = true;
+      bool lone = false; // the subpath so far is its first point only
       cairo_set_dash(cr, d.data(), static_cast<int>(d.size()), 0.0);
-      for (size_t i = 0; i + 1 < s->pts.size(); i += 2) {
-        const float x = s->pts[i], y = s->pts[i + 1];
-        if (std::isnan(x)) {
-          move = true;
-          continue;
-        }
-        if (move) {
+      walk_stroke(*s, [&](float x, float y, bool starts) {
+        if (starts) {
+          if (lone) cairo_rel_line_to(cr, 0.0, 0.0); // a dot
           cairo_move_to(cr, x, y);
           // Within a piece cairo starts each subpath at the piece's offset.
           offset = piece_offset;
+          lone = true;
         } else {
           cairo_line_to(cr, x, y);
+          lone = false;
           offset += std::hypot(x - lastx, y - lasty);
           if (++in_piece >= kPiece) {
             cairo_stroke(cr);
@@ -407,9 +494,30 @@ void replay(const CairoPage& p, cairo_t* cr) {
         }
         lastx = x;
         lasty = y;
+      });
+      if (lone) cairo_rel_line_to(cr, 0.0, 0.0);
+      cairo_stroke(cr);
+      continue;
+    }
+    if (const auto* f = std::get_if<CairoFill>(&item)) {
+      set_rgb(cr, f->rgb);
+      cairo_new_path(cr);
+      bool move = true;
+      for (size_t i = 0; i + 1 < f->pts.size(); i += 2) {
+        const float x = f->pts[i], y = f->pts[i + 1];
+        if (std::isnan(x)) {
+          cairo_close_path(cr);
+          move = true;
+          continue;
+        }
+        if (move)
+          cairo_move_to(cr, x, y);
+        else
+          cairo_line_to(cr, x, y);
         move = false;
       }
-      cairo_stroke(cr);
+      cairo_close_path(cr);
+      cairo_fill(cr);
       continue;
     }
     const auto& r = std::get<CairoTextRun>(item);
@@ -466,19 +574,49 @@ cairo_status_t to_string(void* closure, const unsigned char* data, unsigned int 
   return CAIRO_STATUS_SUCCESS;
 }
 
-// A number with at most two decimals, no trailing zeros.
+// A number with at most two decimals, no trailing zeros: what "%.2f" writes
+// less its trailing zeros (ties to even, as printf rounds the exact value),
+// without a "-0". A float times 100 is exact in a double, so rounding that
+// product is rounding the value itself.
 void num(std::string& out, double v) {
   if (!std::isfinite(v)) v = 0;
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "%.2f", v);
-  std::string_view s(buf);
-  if (s.find('.') != std::string_view::npos) {
-    while (s.back() == '0')
-      s.remove_suffix(1);
-    if (s.back() == '.') s.remove_suffix(1);
+  const double t = v * 100.0;
+  if (!(std::fabs(t) < 1e15) || static_cast<double>(static_cast<float>(v)) != v) {
+    char buf[352];
+    std::snprintf(buf, sizeof buf, "%.2f", v);
+    std::string_view s(buf);
+    if (s.find('.') != std::string_view::npos) {
+      while (s.back() == '0')
+        s.remove_suffix(1);
+      if (s.back() == '.') s.remove_suffix(1);
+    }
+    if (s == "-0") s = "0";
+    out += s;
+    return;
   }
-  if (s == "-0") s = "0";
-  out += s;
+  int64_t n = std::llrint(t);
+  if (n == 0) {
+    out += '0';
+    return;
+  }
+  char buf[24];
+  char* end = buf + sizeof buf;
+  char* p = end;
+  const bool neg = n < 0;
+  uint64_t u = neg ? static_cast<uint64_t>(-n) : static_cast<uint64_t>(n);
+  const unsigned frac = static_cast<unsigned>(u % 100);
+  u /= 100;
+  if (frac != 0) {
+    if (frac % 10 != 0) *--p = static_cast<char>('0' + frac % 10);
+    *--p = static_cast<char>('0' + frac / 10);
+    *--p = '.';
+  }
+  do {
+    *--p = static_cast<char>('0' + u % 10);
+    u /= 10;
+  } while (u != 0);
+  if (neg) *--p = '-';
+  out.append(p, static_cast<size_t>(end - p));
 }
 
 void colour(std::string& out, uint32_t rgb) {
@@ -532,34 +670,42 @@ std::string svg_document(const CairoPage& p, const Recorded& r) {
       }
       s += "\" d=\"";
       // Subpaths of one point (a dot) become a zero-length line.
-      size_t i = 0;
-      const size_t n = k->pts.size();
-      while (i + 1 < n) {
-        if (std::isnan(k->pts[i])) {
-          i += 2;
-          continue;
+      size_t in_sub = 0;
+      walk_stroke(*k, [&](float x, float y, bool starts) {
+        if (starts) {
+          if (in_sub == 1) s += "l0 0";
+          s += 'M';
+          in_sub = 0;
+        } else {
+          s += in_sub == 1 ? 'L' : ' ';
         }
-        s += 'M';
-        num(s, k->pts[i]);
+        num(s, x);
         s += ' ';
-        num(s, k->pts[i + 1]);
-        i += 2;
-        if (i + 1 >= n || std::isnan(k->pts[i])) {
-          s += "l0 0";
+        num(s, y);
+        ++in_sub;
+      });
+      if (in_sub == 1) s += "l0 0";
+      s += "\"/>\n";
+      continue;
+    }
+    if (const auto* f = std::get_if<CairoFill>(&item)) {
+      s += "<path fill=\"";
+      colour(s, f->rgb);
+      s += "\" d=\"";
+      size_t in_ring = 0;
+      for (size_t i = 0; i + 1 < f->pts.size(); i += 2) {
+        if (std::isnan(f->pts[i])) {
+          s += 'Z';
+          in_ring = 0;
           continue;
         }
-        s += 'L';
-        bool first = true;
-        while (i + 1 < n && !std::isnan(k->pts[i])) {
-          if (!first) s += ' ';
-          first = false;
-          num(s, k->pts[i]);
-          s += ' ';
-          num(s, k->pts[i + 1]);
-          i += 2;
-        }
+        s += in_ring == 0 ? 'M' : in_ring == 1 ? 'L' : ' ';
+        num(s, f->pts[i]);
+        s += ' ';
+        num(s, f->pts[i + 1]);
+        ++in_ring;
       }
-      s += "\"/>\n";
+      s += "Z\"/>\n";
       continue;
     }
     const auto& t = std::get<CairoTextRun>(item);
@@ -805,6 +951,7 @@ constexpr DeviceEntry cairo_row(std::string_view name, int32_t code, std::string
       .line_width = cairo_line_width,
       .pen_up = cairo_pen_up,
       .text = cairo_text,
+      .solid_fill = cairo_solid_fill,
   };
 }
 

@@ -9,6 +9,7 @@
 #include <optional>
 #include <span>
 #include <string_view>
+#include <vector>
 
 #include "common/context.h"
 
@@ -64,6 +65,12 @@ struct DeviceText {
 // a buffer of runs is filled before it is read and costs nothing to set up.
 struct DotRun {
   int32_t x1, x2, y;
+};
+
+// A corner of a filled area, plotter units of the plot's page.
+struct FillPoint {
+  int32_t x = 0, y = 0;
+  bool operator==(const FillPoint&) const = default;
 };
 
 // One device. A hook that is missing (nullptr), or that answers false, leaves
@@ -132,6 +139,11 @@ struct DeviceEntry {
   // Draws rows y1..y2 of a solid horizontal line from x1 to x2 (plotter
   // units, page not turned) straight onto the device, without the window test.
   void (*span)(Context&, int32_t x1, int32_t x2, int32_t y1, int32_t y2) = nullptr;
+  // Fills an area solid in the current colour at once: closed rings of
+  // points, already cut to the window and around the inset, that together
+  // make the area (nonzero rule, no seams between them). false: the fill is
+  // drawn as rows of lines.
+  bool (*solid_fill)(Context&, std::span<const std::vector<FillPoint>> rings) = nullptr;
   // Fills the page with a background colour at once (SET BACK).
   void (*background)(Context&, int32_t colour) = nullptr;
   // Whether the page is on a screen now; a page end waits for Enter only

@@ -1,6 +1,7 @@
 // The clip window and the inset: K7WIND and K7INST set them, K7GL clips each
 // segment to the window and cuts it around the inset, K7GLV2 hands the visible
-// pieces to the device, and K7XSEG intersects two segments.
+// pieces to the device, K7XSEG intersects two segments, and a solid area is
+// cut the same way before a device fills it at once.
 #include "graphics/clip.h"
 #include "common/numeric.h"
 
@@ -186,7 +187,90 @@ void cut_inset(Context& c, int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
   K7GLV2(c, ip[far], ip[far + 1], x2, y2);
 }
 
+// The part of a closed ring inside a box (one edge after another, the ring
+// kept in its order). New corners lie exactly on the box's edges, so the
+// pieces of one area cut by neighbouring boxes meet without a gap.
+std::vector<FillPoint> clip_ring(std::vector<FillPoint> ring, const Box& b) {
+  enum Edge { Left, Right, Bottom, Top };
+  auto inside = [&](const FillPoint& p, Edge e) {
+    switch (e) {
+    case Left:
+      return p.x >= b.x1;
+    case Right:
+      return p.x <= b.x2;
+    case Bottom:
+      return p.y >= b.y1;
+    default:
+      return p.y <= b.y2;
+    }
+  };
+  // Where p-q crosses the edge's line; the other coordinate rounded.
+  auto cross = [&](const FillPoint& p, const FillPoint& q, Edge e) {
+    const bool vertical = e == Left || e == Right;
+    const int32_t at = e == Left ? b.x1 : e == Right ? b.x2 : e == Bottom ? b.y1 : b.y2;
+    const double pa = vertical ? p.x : p.y, qa = vertical ? q.x : q.y;
+    const double pb = vertical ? p.y : p.x, qb = vertical ? q.y : q.x;
+    const int32_t other = to_i32(std::round(pb + (qb - pb) * ((at - pa) / (qa - pa))));
+    return vertical ? FillPoint{at, other} : FillPoint{other, at};
+  };
+  for (Edge e : {Left, Right, Bottom, Top}) {
+    if (ring.empty()) break;
+    std::vector<FillPoint> out;
+    out.reserve(ring.size() + 4);
+    FillPoint prev = ring.back();
+    bool prev_in = inside(prev, e);
+    for (const FillPoint& p : ring) {
+      const bool in = inside(p, e);
+      if (in != prev_in) out.push_back(cross(prev, p, e));
+      if (in) out.push_back(p);
+      prev = p;
+      prev_in = in;
+    }
+    ring = std::move(out);
+  }
+  return ring;
+}
+
+// Twice the signed area of a ring.
+double ring_area2(const std::vector<FillPoint>& ring) {
+  double a = 0.0;
+  for (size_t i = 0, j = ring.size() - 1; i < ring.size(); j = i++)
+    a += static_cast<double>(ring[j].x) * ring[i].y - static_cast<double>(ring[i].x) * ring[j].y;
+  return a;
+}
+
 } // namespace
+
+std::vector<std::vector<FillPoint>> clip_area(const Context& c, std::span<const FillPoint> area) {
+  const Box w{c.dev.WXMIN, c.dev.WYMIN, c.dev.WXMAX, c.dev.WYMAX};
+  std::vector<Box> boxes{w};
+  const Box in{c.dev.IXMIN, c.dev.IYMIN, c.dev.IXMAX, c.dev.IYMAX};
+  if (c.dev.INSET && in.x1 <= w.x2 && in.x2 >= w.x1 && in.y1 <= w.y2 && in.y2 >= w.y1) {
+    // The window without the inset: the bands below and above it, and the
+    // pieces left and right of it between them.
+    boxes.clear();
+    const int32_t ylo = std::max(in.y1, w.y1), yhi = std::min(in.y2, w.y2);
+    for (const Box& b :
+         {Box{w.x1, w.y1, w.x2, ylo}, Box{w.x1, yhi, w.x2, w.y2},
+          Box{w.x1, ylo, std::max(in.x1, w.x1), yhi}, Box{std::min(in.x2, w.x2), ylo, w.x2, yhi}})
+      if (b.x1 < b.x2 && b.y1 < b.y2) boxes.push_back(b);
+  }
+  std::vector<std::vector<FillPoint>> rings;
+  if (area.size() < 3) return rings;
+  const std::vector<FillPoint> whole(area.begin(), area.end());
+  for (const Box& b : boxes) {
+    std::vector<FillPoint> r = clip_ring(whole, b);
+    if (r.size() >= 3 && ring_area2(r) != 0.0) rings.push_back(std::move(r));
+  }
+  return rings;
+}
+
+bool fill_area(Context& c, std::span<const FillPoint> area) {
+  const DeviceEntry& d = device(c);
+  if (!d.solid_fill) return false;
+  const std::vector<std::vector<FillPoint>> rings = clip_area(c, area);
+  return d.solid_fill(c, rings);
+}
 
 void K7WIND(Context& c, float x1, float y1, float x2, float y2, int32_t mode) {
   Box b{};

@@ -4,8 +4,11 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
+#include <vector>
 
 #include "common/context.h"
+#include "devices/device_table.h"
 
 namespace k7 {
 
@@ -16,6 +19,13 @@ void K7INST(Context& c, float x1, float y1, float x2, float y2, int32_t mode);
 void K7GL(Context& c, int32_t ix1, int32_t iy1, int32_t ix2, int32_t iy2);
 // Draws an already clipped segment through the device's driver.
 void K7GLV2(Context& c, int32_t ix1, int32_t iy1, int32_t ix2, int32_t iy2);
+// The parts of a closed area (corners in plotter units) inside the window
+// and outside the inset, as rings that together cover them.
+std::vector<std::vector<FillPoint>> clip_area(const Context& c, std::span<const FillPoint> area);
+// Fills an area solid through the device's fill hook, cut like K7GL cuts
+// segments; false when the device has no such hook or declines, and the
+// caller draws the fill as rows of lines.
+bool fill_area(Context& c, std::span<const FillPoint> area);
 // Crossing of segment A with segment B; coordinates near zero are set to 0 in place.
 void K7XSEG(float& ax1, float& ay1, float& ax2, float& ay2, float& bx1, float& by1, float& bx2,
             float& by2, float& x, float& y, bool& found);

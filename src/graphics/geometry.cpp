@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <vector>
 
 #include "common/messages.h"
 #include "common/numeric.h"
@@ -29,6 +30,37 @@ constexpr float kDegToRad = kTwoPi / 360.0f;
 void tidy(float& x, float& y) {
   if (std::fabs(x) < 0.0001f) x = 0.0f;
   if (std::fabs(y) < 0.0001f) y = 0.0f;
+}
+
+// A point (dx, dy) inches from the pen, where K7PLTR would take it.
+FillPoint from_pen(const Context& c, float dx, float dy) {
+  return {sat_add(to_i32(c.dev.XPU * c.plot.SCALE * dx), c.dev.IXCUR),
+          sat_add(to_i32(c.dev.YPU * c.plot.SCALE * dy), c.dev.IYCUR)};
+}
+
+// The outline of a pie slice of radius r inches around the pen from angle a1
+// over a sweep (radians, counter-clockwise), with the centre as a corner
+// unless the slice is a whole circle. The chords stay within a quarter of a
+// plotter unit of the true arc.
+std::vector<FillPoint> slice_outline(const Context& c, float r, double a1, double sweep) {
+  const double rx = static_cast<double>(c.dev.XPU) * c.plot.SCALE * r;
+  const double ry = static_cast<double>(c.dev.YPU) * c.plot.SCALE * r;
+  const double rmax = std::max(std::fabs(rx), std::fabs(ry));
+  const bool whole = sweep >= 2.0 * M_PI;
+  if (whole) sweep = 2.0 * M_PI;
+  const double step = rmax > 0.25 ? 2.0 * std::acos(1.0 - 0.25 / rmax) : M_PI / 8.0;
+  const int64_t n = std::clamp<int64_t>(static_cast<int64_t>(std::ceil(sweep / step)), 16, 20000);
+  std::vector<FillPoint> pts;
+  pts.reserve(static_cast<size_t>(n) + 2);
+  const double cx = c.dev.IXCUR, cy = c.dev.IYCUR;
+  if (!whole) pts.push_back({c.dev.IXCUR, c.dev.IYCUR});
+  for (int64_t i = 0; i <= n; ++i) {
+    if (whole && i == n) break; // the first point closes the ring
+    const double a = a1 + sweep * static_cast<double>(i) / static_cast<double>(n);
+    pts.push_back(
+        {to_i32(std::round(cx + rx * std::cos(a))), to_i32(std::round(cy + ry * std::sin(a)))});
+  }
+  return pts;
 }
 
 bool within_budget(Context& c, double steps) {
@@ -302,6 +334,7 @@ void K7CHAT(Context& c, float r, float d, float ang) {
   if (!(r > 0.0f)) return;
   const double steps = 2.0 * r / dd;
   if (!within_budget(c, steps)) return;
+  if (d <= 0.0f && fill_area(c, slice_outline(c, r, 0.0, 2.0 * M_PI))) return;
   const int64_t limit = loop_limit(steps);
   // Lines 0.01 inch apart on the paper fill the circle solid.
   std::optional<SolidFillWidth> solid;
@@ -374,6 +407,11 @@ void K7RECT(Context& c, float d, float ang, char fill, float w, float h, int32_t
 }
 
 void K7RFIL(Context& c, float w, float h, float s, float a) {
+  if (s == 0.0f) {
+    const FillPoint lo = from_pen(c, 0.0f, 0.0f), hi = from_pen(c, w, h);
+    const FillPoint corners[] = {lo, {hi.x, lo.y}, hi, {lo.x, hi.y}};
+    if (fill_area(c, corners)) return;
+  }
   if (device(c).stroke_fills)
     stroke_fill(c, w, h, s, a);
   else
@@ -433,6 +471,12 @@ void K7PIE(Context& c, float r, float a1, float a2, float d, float ang, char fil
 }
 
 void K7PSOL(Context& c, float r, float a1, float a2) {
+  // A slice of a positive sweep is filled at once where the device can; one
+  // too large for the rows is left to them, which refuse it.
+  const bool fits = 2.0 * r * c.dev.XPU <= kMaxFigureSteps;
+  if (r > 0.0f && fits && a2 > a1 &&
+      fill_area(c, slice_outline(c, r, a1, static_cast<double>(a2) - a1)))
+    return;
   if (device(c).stroke_fills)
     K7HATP(c, r, a1, a2, 0.01f / c.plot.SCALE, 0.0f);
   else

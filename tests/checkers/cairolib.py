@@ -235,7 +235,35 @@ def margin_check(picture, v, least=1):
         v.fail("a wide blank border: the page is not cropped to the ink")
 
 
+def solid_check(picture, hexcolour, v):
+    """The pixels of one fill colour make a solid convex shape: each row and
+    each column of them is one unbroken run, so a seam or a hole shows."""
+    want = bytes.fromhex(hexcolour)
+    w, h, rows = picture
+    runs = {}  # row or column -> the positions of the colour in it
+    for y, row in enumerate(rows):
+        for x in range(w):
+            px = row[3 * x:3 * x + 3]
+            if all(abs(px[i] - want[i]) <= 3 for i in range(3)):
+                runs.setdefault(("row", y), []).append(x)
+                runs.setdefault(("column", x), []).append(y)
+    if not runs:
+        v.fail(f"no pixel of the colour {hexcolour}")
+        return
+    broken = [k for k, at in runs.items() if max(at) - min(at) + 1 != len(at)]
+    ys = sorted(k[1] for k in runs if k[0] == "row")
+    if ys[-1] - ys[0] + 1 != len(ys):
+        broken.append(("rows", "missing"))
+    v.say(f"colour {hexcolour}: {len(ys)} rows, {len(broken)} broken runs")
+    if broken:
+        kind, at = sorted(broken, key=str)[0]
+        v.fail(f"the {hexcolour} fill is not solid: {len(broken)} rows or columns have a gap "
+               f"(first: {kind} {at})")
+
+
 def add_common_options(ap):
     ap.add_argument("--program", help="the program, to draw the original on PostScript")
     ap.add_argument("--original", help="the command file the output was made from")
     ap.add_argument("--dpi", type=int, default=72, help="resolution of the comparison")
+    ap.add_argument("--solid", action="append", default=[], metavar="RRGGBB",
+                    help="a fill colour whose pixels must make one solid convex shape")

@@ -7,6 +7,8 @@
   3. --dpi: the resolution the page was drawn at (150 by default);
      --program PROG --original CMD: the picture shows what PROG -DPOST draws
      from CMD, after the crop and the quarter turn (see cairolib).
+  4. --solid RRGGBB (repeatable): the pixels of that fill colour make one solid
+     convex shape, every row and column of them unbroken (no seam, no hole).
 """
 import sys
 
@@ -29,6 +31,8 @@ def main():
             with open(a.out, "wb") as f:
                 f.write(data)
         cairolib.margin_check(pic, v)
+        for colour in a.solid:
+            cairolib.solid_check(pic, colour, v)
         if a.program and a.original:
             cairolib.compare_with_postscript(pic, a.program, a.original, a.dpi, v)
     return v.finish("the PNG decodes: " + a.file)

@@ -8,6 +8,8 @@
   4. The page is cropped: the ink comes close to each edge and touches none.
   5. --program PROG --original CMD: the picture shows what PROG -DPOST draws
      from CMD, after the crop and the quarter turn (see cairolib).
+  6. --solid RRGGBB (repeatable): the pixels of that fill colour make one solid
+     convex shape, every row and column of them unbroken (no seam, no hole).
 """
 import os
 import re
@@ -52,6 +54,8 @@ def main():
     if pic:
         v.say(f"wrote {a.out} ({pic[0]}x{pic[1]})")
         cairolib.margin_check(pic, v)
+        for colour in a.solid:
+            cairolib.solid_check(pic, colour, v)
         if a.program and a.original:
             cairolib.compare_with_postscript(pic, a.program, a.original, a.dpi, v)
     return v.finish("xmllint and rsvg-convert accept " + a.file)

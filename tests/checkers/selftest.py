@@ -55,6 +55,8 @@ CASES = [
     ("svg", "square.svg", [], None),
     ("svg", "bad/open.svg", [], "xmllint said"),
     ("svg", "bad/border.svg", [], "not cropped to the ink"),
+    ("svg", "filled.svg", ["--solid=d62728"], None),
+    ("svg", "bad/seam.svg", ["--solid=d62728"], "fill is not solid"),
     ("pdf", "square.pdf", ["--pages=1"], None),
     ("pdf", "bad/cut.pdf", [], "qpdf --check said"),
     ("png", "square.png", ["--dpi=72"], None),

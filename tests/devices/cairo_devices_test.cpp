@@ -204,6 +204,65 @@ TEST(SvgDevice, StandardOutputHoldsTheFirstPageOnly) {
   EXPECT_EQ(t.messages(), " Standard output holds one page; not written: page 2\n");
 }
 
+TEST(SvgDevice, SolidFillsAreOneFilledPathEach) {
+  // A solid figure draws what its outline alone draws, plus one filled path in
+  // the pen's colour: no rows of lines. Around an inset the path holds one
+  // ring for each piece of the window it reaches.
+  struct Case {
+    const char* what;
+    std::vector<std::string> figure;
+    size_t rings;
+  } cases[] = {
+      {"rectangle", {"MOVE:1,1", "RECTAN:1,0.8"}, 1},
+      {"circle", {"MOVE:1,1", "CIRCLE:0.4"}, 1},
+      {"pie slice", {"MOVE:1,1", "PIE:0.6,30,0.3"}, 1},
+      {"rectangle around an inset", {"INSET:1.4,1.3,1.6,1.5", "MOVE:1,1", "RECTAN:1,0.8"}, 4},
+  };
+  for (const Case& k : cases) {
+    std::string page[2];
+    for (int solid = 0; solid < 2; ++solid) {
+      std::vector<std::string> lines = {"NAME:", "PEN:RED", solid ? "FILL:S" : "FILL:N"};
+      lines.insert(lines.end(), k.figure.begin(), k.figure.end());
+      lines.push_back("STOP:");
+      test::TestContext t;
+      page[solid] = run(t, "SVG", lines);
+      EXPECT_EQ(t.messages(), "") << k.what;
+    }
+    EXPECT_EQ(count(page[1], "<path fill=\"#d62728\" d=\"M"), 1u) << k.what << "\n" << page[1];
+    const size_t at = page[1].find("<path fill=");
+    ASSERT_NE(at, std::string::npos) << k.what;
+    const size_t end = page[1].find('\n', at);
+    EXPECT_EQ(count(page[1].substr(at, end - at), "Z"), k.rings) << k.what;
+    EXPECT_EQ(page[1].substr(0, at) + page[1].substr(end + 1), page[0]) << k.what;
+  }
+}
+
+TEST(SvgDevice, ASolidPathKeepsOfEachStraightRunItsEndsAndExtremes) {
+  // Up and down a vertical line, then along a horizontal one. A solid stroke
+  // with round joins inks the same with the run's first point, its lowest,
+  // its highest and its last; a dashed one needs every point for its dashes.
+  // A point repeated adds nothing to either.
+  const std::vector<std::string> path = {"MOVE:1,1",     "DRAW:1,2",     "DRAW:1,1.5",
+                                         "DRAW:1,3",     "DRAW:1,3",     "DRAW:1,2.5",
+                                         "DRAW:1.5,2.5", "DRAW:1.8,2.5", "DRAW:2,2.5"};
+  struct Case {
+    const char* ltype;
+    const char* d;
+  } cases[] = {
+      {"LTYPE:7", " d=\"M216 -180L216 -324 216 -288 288 -288\""},
+      {"LTYPE:2",
+       " d=\"M216 -180L216 -252 216 -216 216 -324 216 -288 252 -288 273.6 -288 288 -288\""},
+  };
+  for (const Case& k : cases) {
+    std::vector<std::string> lines = {"NAME:", k.ltype};
+    lines.insert(lines.end(), path.begin(), path.end());
+    lines.push_back("STOP:");
+    test::TestContext t;
+    const std::string svg = run(t, "SVG", lines);
+    EXPECT_NE(svg.find(k.d), std::string::npos) << k.ltype << "\n" << svg;
+  }
+}
+
 TEST(PngDevice, ResolutionFollowsTheName) {
   // A 1 x 0.5 inch line at 150, 300 and 600 dots per inch: the width field of
   // the PNG header grows with the resolution.

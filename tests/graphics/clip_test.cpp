@@ -2,6 +2,9 @@
 // whose output names every visible segment's end points.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <vector>
+
 #include "devices/device_table.h"
 #include "graphics/clip.h"
 #include "graphics/primitives.h"
@@ -155,6 +158,65 @@ TEST(K7XSEG, CrossingsAndMisses) {
   EXPECT_FALSE(cross(0, 0, 10, 0, 0, 1, 10, 1, x, y)); // parallel
   EXPECT_FALSE(cross(0, 0, 1, 1, 5, 0, 5, 10, x, y));  // crossing beyond segment A
   EXPECT_TRUE(cross(0, 0, 10, 0, 10, 0, 10, 5, x, y)); // touching at an end
+}
+
+TEST(clip_area, WindowAndInsetCutAnAreaIntoRingsThatCoverItExactly) {
+  // Window (1000, 1000)-(2000, 2000); with the inset (1400, 1400)-(1600, 1600).
+  struct Case {
+    const char* what;
+    bool inset;
+    std::vector<FillPoint> area;
+    size_t rings;
+    double square_units;
+  } cases[] = {
+      {"inside", false, {{1200, 1200}, {1800, 1200}, {1800, 1800}, {1200, 1800}}, 1, 360000},
+      {"across the right edge",
+       false,
+       {{1500, 1200}, {2500, 1200}, {2500, 1800}, {1500, 1800}},
+       1,
+       300000},
+      {"outside", false, {{2500, 2500}, {3000, 2500}, {3000, 3000}}, 0, 0},
+      {"too few corners", false, {{1200, 1200}, {1800, 1800}}, 0, 0},
+      {"covering window and inset", true, {{0, 0}, {3000, 0}, {3000, 3000}, {0, 3000}}, 4, 960000},
+      // The part right of the inset shrinks to one corner and is left out.
+      {"triangle over the inset", true, {{1000, 1000}, {2000, 1000}, {1000, 2000}}, 3, 480000},
+      {"beside the inset",
+       true,
+       {{1100, 1100}, {1300, 1100}, {1300, 1300}, {1100, 1300}},
+       1,
+       40000},
+      {"inside the inset", true, {{1450, 1450}, {1550, 1450}, {1550, 1550}}, 0, 0},
+  };
+  for (const Case& k : cases) {
+    Clip t;
+    if (k.inset) t.inset(1400, 1400, 1600, 1600);
+    const std::vector<std::vector<FillPoint>> rings = clip_area(t.c, k.area);
+    EXPECT_EQ(rings.size(), k.rings) << k.what;
+    double total = 0.0;
+    for (const std::vector<FillPoint>& r : rings) {
+      double a2 = 0.0;
+      for (size_t i = 0, j = r.size() - 1; i < r.size(); j = i++) {
+        a2 += double(r[j].x) * r[i].y - double(r[i].x) * r[j].y;
+        EXPECT_TRUE(r[i].x >= 1000 && r[i].x <= 2000 && r[i].y >= 1000 && r[i].y <= 2000)
+            << k.what << ": corner " << r[i].x << "," << r[i].y << " outside the window";
+        if (k.inset) {
+          EXPECT_FALSE(r[i].x > 1400 && r[i].x < 1600 && r[i].y > 1400 && r[i].y < 1600)
+              << k.what << ": corner " << r[i].x << "," << r[i].y << " inside the inset";
+        }
+      }
+      EXPECT_GT(a2, 0.0) << k.what << ": a ring turned over";
+      total += std::fabs(a2) / 2.0;
+    }
+    // Equal areas and no ring reaching into the inset: no gap and no overlap.
+    EXPECT_DOUBLE_EQ(total, k.square_units) << k.what;
+  }
+}
+
+TEST(fill_area, DevicesWithoutTheHookKeepTheirRows) {
+  Clip t;
+  const FillPoint square[] = {{1200, 1200}, {1800, 1200}, {1800, 1800}, {1200, 1800}};
+  EXPECT_FALSE(fill_area(t.c, square));
+  EXPECT_EQ(t.output(), "");
 }
 
 } // namespace

@@ -4,6 +4,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -20,6 +22,8 @@ struct CairoState {
   int32_t out_unit = -1;               // the output unit those pages went to
   std::string out_path;                // and its file name (empty: standard output)
   std::set<std::string> missing_fonts; // font families already reported missing
+  // The font families asked of fontconfig this run, and whether each is installed.
+  std::map<std::string, bool, std::less<>> families;
 };
 
 } // namespace k7

@@ -122,7 +122,7 @@ write("bad/offpage.xq", XQ.replace("DRAW:4.000,4.000", "DRAW:14.000,4.000"))
 
 
 # SVG: a framed square cropped with a small margin; an unclosed element; a
-# page with a wide blank border (not cropped).
+# page with a wide blank border (not cropped); a solid fill whole and seamed.
 def svg(w, h, body):
     return ('<?xml version="1.0" encoding="UTF-8"?>\n<svg xmlns="http://www.w3.org/2000/svg" '
             f'width="{w}pt" height="{h}pt" viewBox="0 0 {w} {h}">\n{body}</svg>\n')
@@ -132,6 +132,11 @@ SQUARE_SVG = '<path d="M4 4H56V36H4Z" fill="none" stroke="#000000" stroke-width=
 write("square.svg", svg(60, 40, SQUARE_SVG))
 write("bad/open.svg", svg(60, 40, SQUARE_SVG.replace("/>", ">")))
 write("bad/border.svg", svg(600, 400, SQUARE_SVG))
+# A solid fill, and the same area as two abutting halves: the seam between
+# them is paler than the fill.
+write("filled.svg", svg(60, 40, '<path d="M4 4H56V36H4Z" fill="#d62728"/>\n'))
+write("bad/seam.svg", svg(60, 40, '<path d="M4 4H56V20.5H4Z" fill="#d62728"/>\n'
+                                  '<path d="M4 20.5H56V36H4Z" fill="#d62728"/>\n'))
 
 
 # PNG: the same square, 60 x 40 pixels; a copy with a damaged data chunk.
