@@ -71,8 +71,9 @@ fuzz: san
 	  name=$$(basename $$t); \
 	  echo "fuzzing $$name for $(FUZZ_SECONDS) s"; \
 	  mkdir -p build/san/corpus/$$name; \
+	  dict=tests/fuzz/$$name.dict; [ -f $$dict ] || dict=tests/fuzz/keywords.dict; \
 	  $(LSAN) $$t -max_total_time=$(FUZZ_SECONDS) -max_len=65536 -timeout=10 -rss_limit_mb=2048 \
-	      build/san/corpus/$$name tests/fuzz/seeds/$$name >build/san/$$name.log 2>&1 \
+	      -dict=$$dict build/san/corpus/$$name tests/fuzz/seeds/$$name >build/san/$$name.log 2>&1 \
 	    || { tail -50 build/san/$$name.log; exit 1; }; \
 	done
 
