@@ -1,8 +1,7 @@
 // What the fuzz targets share: a platform that never waits, reads no
-// terminal and starts nothing, one whose files are in memory besides, a
-// context whose standard streams are memory buffers (standard input empty or
-// given), the devices a run can draw on, and the split of an input into a
-// command file and the files it reads.
+// terminal, starts nothing and keeps its files in memory, a context whose standard streams are
+// memory buffers (standard input empty or given), the devices a run can draw on, and the split of
+// an input into a command file and the files it reads.
 #pragma once
 
 #include <cerrno>
@@ -24,15 +23,9 @@
 
 namespace k7::fuzz {
 
-class QuietPlatform final : public Platform {
-public:
-  std::optional<std::string> getenv(const std::string&) override { return std::nullopt; }
-  void sleep_ms(int64_t) override {}
-  std::time_t now() override { return 1700000000; }
-  KeyRead read_key(bool) override { return {KeyRead::NoTerminal, 0}; }
-  bool has_terminal() override { return false; }
-  SpawnResult spawn(const std::vector<std::string>&, bool) override { return {ENOENT}; }
-};
+// No waits, no terminal, no programs started, and files only in memory: a
+// page file a device names on its own is never written to the disk.
+using QuietPlatform = test::MemoryPlatform;
 
 // Files in memory, and the run ends at its fourth wait: a queue with nothing
 // more to hand out would otherwise be polled for ever.
