@@ -10,6 +10,9 @@ JOBS ?= 2
 GEN := $(shell command -v ninja >/dev/null 2>&1 && echo "-G Ninja")
 # Rebuilds share compiled objects through ccache when it is installed.
 LAUNCHER := $(shell command -v ccache >/dev/null 2>&1 && echo "-DCMAKE_CXX_COMPILER_LAUNCHER=ccache")
+# Each fuzz target runs this long; the targets together stay within three
+# minutes (eight targets now). A target uses tests/fuzz/NAME.dict when there
+# is one, else the shared keywords.dict.
 FUZZ_SECONDS ?= 20
 
 # Debian packages the build and the tests need, keyed by a file each one installs.
