@@ -6,9 +6,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "common/platform.h"
+
 namespace k7 {
 
-Channels::Channels() : in_(stdin), out_(stdout), err_(stderr) {}
+Channels::Channels(Platform& os) : os_(os), in_(stdin), out_(stdout), err_(stderr) {}
 
 Channels::~Channels() {
   close_all();
@@ -40,23 +42,23 @@ bool Channels::open(int32_t unit, const std::string& path, OpenMode mode) {
   const char* fmode = "r";
   switch (mode) {
   case OpenMode::Read:
-    fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    fd = os_.open(path, O_RDONLY | O_CLOEXEC, 0);
     fmode = "r";
     break;
   case OpenMode::CreateNew:
-    fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    fd = os_.open(path, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     fmode = "w";
     break;
   case OpenMode::Truncate:
-    fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    fd = os_.open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     fmode = "w";
     break;
   case OpenMode::Append:
-    fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
+    fd = os_.open(path, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
     fmode = "a";
     break;
   case OpenMode::ReadWrite:
-    fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+    fd = os_.open(path, O_RDWR | O_CLOEXEC, 0);
     fmode = "r+";
     break;
   }

@@ -13,6 +13,8 @@
 
 namespace k7 {
 
+class Platform;
+
 enum : int32_t {
   kUnitConsole = 0,
   kUnitStdout = 1,
@@ -36,7 +38,8 @@ enum class OpenMode {
 
 class Channels {
 public:
-  Channels();
+  // Files are opened by name through the platform's file services.
+  explicit Channels(Platform& os);
   ~Channels();
   Channels(const Channels&) = delete;
   Channels& operator=(const Channels&) = delete;
@@ -78,6 +81,7 @@ private:
     std::FILE* f = nullptr;
     std::string path;
   };
+  Platform& os_;
   std::FILE* in_;
   std::FILE* out_;
   std::FILE* err_;

@@ -26,7 +26,11 @@ namespace k7 {
 struct DeviceEntry; // one row of the device table (devices/device_table.h)
 
 struct Context {
-  explicit Context(Platform& platform) : os(platform) {}
+  explicit Context(Platform& platform) : os(platform), io(platform) {}
+  // A filter page file still unfinished when the run ends is not left behind.
+  ~Context() {
+    if (!devl.filter_temp.empty()) os.unlink(devl.filter_temp);
+  }
   Context(const Context&) = delete;
   Context& operator=(const Context&) = delete;
 

@@ -4,10 +4,12 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <ctime>
 #include <memory>
 #include <optional>
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 namespace k7 {
@@ -74,6 +76,28 @@ public:
   virtual void window_pump() {}
   // Closes the window: the screen returns to text.
   virtual void window_close() {}
+
+  // Files. Every file the program opens by name goes through these, so that a
+  // test or a fuzzer can keep them all in memory; by default they are the
+  // real calls on the real file system. Each answers as its system call
+  // does: -1 (nullptr) with errno set on failure.
+  // Opens path with open(2) flags; a new descriptor the caller closes.
+  virtual int open(const std::string& path, int flags, int mode);
+  // The status of path (following links), as stat(2).
+  virtual int status(const std::string& path, struct ::stat& st);
+  virtual int access(const std::string& path, int how);
+  virtual int rename(const std::string& from, const std::string& to);
+  virtual int unlink(const std::string& path);
+  // Creates and opens a new file named after tmpl, whose last six characters
+  // "XXXXXX" are replaced to make the name unique (as mkostemp).
+  virtual int make_temp(std::string& tmpl, int flags);
+  // An unnamed scratch file for reading and writing, gone when closed.
+  virtual std::FILE* temp_file();
+
+  // A stream on open(path): mode as fopen's ("r", "w", "a", "r+", with "b"
+  // ignored, "e" close-on-exec and "x" exclusive creation).
+  std::FILE* fopen(const std::string& path, const char* mode);
+  bool exists(const std::string& path);
 };
 
 // Opens /dev/null on each of descriptors 0, 1 and 2 that is closed, so that no

@@ -4,6 +4,8 @@
 
 #include <cstdio>
 
+#include "common/platform.h"
+
 namespace k7 {
 
 int32_t K7LEN(std::string_view t) {
@@ -38,8 +40,8 @@ int64_t find_from(std::string_view s, char ch, int64_t from, int64_t to) {
   return 0;
 }
 
-bool file_exists(const std::string& name) {
-  std::FILE* f = std::fopen(name.c_str(), "rbe");
+bool file_exists(Platform& os, const std::string& name) {
+  std::FILE* f = os.fopen(name, "rbe");
   if (!f) return false;
   std::fclose(f);
   return true;

@@ -12,6 +12,8 @@
 
 namespace k7 {
 
+class Platform;
+
 // Trimmed length: the last position holding neither a blank nor a NUL (0 if none).
 int32_t K7LEN(std::string_view t);
 
@@ -50,7 +52,7 @@ std::string_view sub(std::string_view s, int64_t i, int64_t j);
 int64_t find_from(std::string_view s, char ch, int64_t from, int64_t to);
 
 // Whether a file of this name exists and can be opened for reading.
-bool file_exists(const std::string& name);
+bool file_exists(Platform& os, const std::string& name);
 
 // A text field of N characters: assignment truncates and blank-pads.
 template <size_t N> class Text {

@@ -30,9 +30,9 @@ struct FileCloser {
 using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
 
 // Opens a data file for reading; a directory is no data file.
-FilePtr open_data_file(const std::string& path) {
+FilePtr open_data_file(Context& c, const std::string& path) {
   if (path.empty()) return nullptr;
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  const int fd = c.os.open(path, O_RDONLY | O_CLOEXEC, 0);
   if (fd < 0) return nullptr;
   struct stat st {};
   if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
@@ -210,7 +210,7 @@ enum class Flush { Done, EndData, Fail };
 Flush flush_block(Context& c) {
   DataState& d = c.data;
   if (!d.scratch.is_open()) {
-    if (!d.scratch.open()) {
+    if (!d.scratch.open(c.os.temp_file())) {
       K7MSG(c, "ERROR opening scratch file.");
       if (c.st.STYLE == kStyle2D) return Flush::EndData;
       K7MSG(c, "Plot terminated.");
@@ -334,7 +334,7 @@ int32_t read_phase(Context& c, std::string_view buf) {
     // A name with a directory of its own is used as it is; any other name is
     // looked for beside the command file.
     d.NAME = at(source, 1) == '/' ? std::string(source) : c.run.INDIR + std::string(source);
-    file = open_data_file(d.NAME);
+    file = open_data_file(c, d.NAME);
     if (!file) {
       K7MSG(c, "ERROR opening file: ");
       K7MSG(c, d.NAME);

@@ -5,9 +5,9 @@
 
 namespace k7 {
 
-bool ScratchFile::open() {
+bool ScratchFile::open(std::FILE* f) {
   close();
-  f_ = std::tmpfile();
+  f_ = f;
   if (!f_) return false;
   rec_.resize(static_cast<size_t>(kBlock) * kSlots);
   return true;

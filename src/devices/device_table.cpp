@@ -145,7 +145,7 @@ void spawn_data_error(Context& c, const std::string& path) {
 // type names and opens the page file. False when the run stops.
 bool select_filter(Context& c, std::string_view kept) {
   const std::string path = c.files.LIBDIR + filter_definition_name(kept);
-  std::FILE* f = std::fopen(path.c_str(), "re");
+  std::FILE* f = c.os.fopen(path, "re");
   if (!f) {
     spawn_data_error(c, path);
     return false;
@@ -275,12 +275,12 @@ int32_t K7PREF(Context& c) {
     return 1;
   }
   const std::string name(c.files.SETFIL.str());
-  std::FILE* f = std::fopen(name.c_str(), "re");
+  std::FILE* f = c.os.fopen(name, "re");
   if (f) {
     if (c.dev.IDEBUG >= 1) K7MSG(c, "K7PREF: Found file in current directory");
   } else {
     const std::string lib = c.files.LIBDIR + name;
-    f = std::fopen(lib.c_str(), "re");
+    f = c.os.fopen(lib, "re");
     if (!f) {
       c.devl.pref_dev = -99;
       return 2;

@@ -33,7 +33,7 @@ bool filter_open_page(Context& c, const std::string& page_name) {
       slash == std::string::npos ? std::string() : page_name.substr(0, slash + 1);
   const std::string base = slash == std::string::npos ? page_name : page_name.substr(slash + 1);
   std::string tmpl = dir + "." + base + ".XXXXXX";
-  int fd = ::mkostemp(tmpl.data(), O_CLOEXEC);
+  int fd = c.os.make_temp(tmpl, O_CLOEXEC);
   if (fd < 0) return false;
   // The temporary file is private; the page it becomes follows the umask
   // like every other output file.
@@ -44,7 +44,7 @@ bool filter_open_page(Context& c, const std::string& page_name) {
   if (!f) {
     int e = errno;
     ::close(fd);
-    ::unlink(tmpl.c_str());
+    c.os.unlink(tmpl);
     errno = e;
     return false;
   }
@@ -61,8 +61,8 @@ bool filter_finish_page(Context& c) {
   if (f && (std::fflush(f) != 0 || std::ferror(f))) ok = false;
   c.io.close(kUnitFilter);
   if (c.devl.filter_temp.empty()) return false;
-  if (ok && std::rename(c.devl.filter_temp.c_str(), c.devl.filter_page.c_str()) != 0) ok = false;
-  if (!ok) std::remove(c.devl.filter_temp.c_str());
+  if (ok && c.os.rename(c.devl.filter_temp, c.devl.filter_page) != 0) ok = false;
+  if (!ok) c.os.unlink(c.devl.filter_temp);
   c.devl.filter_temp.clear();
   return ok;
 }
@@ -70,7 +70,7 @@ bool filter_finish_page(Context& c) {
 void filter_discard_page(Context& c) {
   if (c.devl.filter_temp.empty()) return;
   c.io.close(kUnitFilter);
-  std::remove(c.devl.filter_temp.c_str());
+  c.os.unlink(c.devl.filter_temp);
   c.devl.filter_temp.clear();
 }
 

@@ -121,7 +121,7 @@ void K7EXEC(Context& c) {
   // The page is complete: it takes the page name now.
   const bool delivered = filter_finish_page(c);
   const std::string path = c.files.LIBDIR + filter_definition_name(c.files.SETFIL.str());
-  std::FILE* f = std::fopen(path.c_str(), "re");
+  std::FILE* f = c.os.fopen(path, "re");
   if (!f) {
     fatal_definition(c, path);
     return;

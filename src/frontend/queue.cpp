@@ -27,16 +27,11 @@ namespace {
 constexpr size_t kQueueEntries = 10;
 constexpr size_t kEntryWidth = 80;
 
-bool exists(const std::string& path) {
-  struct stat sb;
-  return ::stat(path.c_str(), &sb) == 0;
-}
-
 // The queue file could not be used at all: the run ends with status 1.
 void queue_unusable(Context& c, const std::string& name) {
   K7MSGP(c, "Could not open XQ queue file:");
   K7MSG(c, name);
-  if (!exists(name)) {
+  if (!c.os.exists(name)) {
     std::FILE* out = c.io.file(kUnitStdout);
     if (out) std::fputs("ERROR no queue file\n", out);
   }
@@ -119,7 +114,7 @@ bool rewrite_queue(int fd, std::string content, off_t seen) {
 
 int enqueue_job(Context& c, const std::string& queue_file, const std::string& dir,
                 const std::string& file) {
-  const int fd = ::open(queue_file.c_str(), O_RDWR | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
+  const int fd = c.os.open(queue_file, O_RDWR | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
   if (fd < 0 || ::flock(fd, LOCK_EX) != 0) {
     if (fd >= 0) ::close(fd);
     K7MSGP(c, "Could not open XQ queue file:");
@@ -150,7 +145,7 @@ std::string K7QUEU(Context& c, const std::string& queue_file, const std::string&
   for (;;) {
     if (c.stopping()) return {};
     status = 3;
-    const int fd = ::open(queue_file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    const int fd = c.os.open(queue_file, O_RDWR | O_CREAT | O_CLOEXEC, 0666);
     if (fd < 0) {
       queue_unusable(c, queue_file);
       return {};
@@ -236,7 +231,7 @@ std::string K7QUEU(Context& c, const std::string& queue_file, const std::string&
       K7MSG(c, dir);
       K7FDIR(c, dir);
       name = entries[1];
-      if (!exists(name)) name = c.run.INDIR + name;
+      if (!c.os.exists(name)) name = c.run.INDIR + name;
       K7MSGP(c, "FILE name is:");
       K7MSG(c, name);
     }

@@ -35,7 +35,7 @@ namespace {
 // message unit and whatever it held stay as they were.
 bool open_debug_file(Context& c, const std::string& path) {
   if (path.empty()) return false;
-  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
+  int fd = c.os.open(path, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
   if (fd < 0) return false;
   std::FILE* f = ::fdopen(fd, "a");
   if (!f) {

@@ -61,11 +61,11 @@ void K7CSIZ(Context& c, float size) {
     K7MSG(c, name);
   }
   if (kw == d.ICELLW) return;
-  if (!file_exists(name)) {
+  if (!file_exists(c.os, name)) {
     K7MSG(c, "Font file not found: " + name);
     c.fonts.BBASE = "Cour";
     name = bitmap_name(c, font);
-    if (!file_exists(name)) {
+    if (!file_exists(c.os, name)) {
       K7MSG(c, "Substitution failed.");
       return;
     }

@@ -75,7 +75,7 @@ void write_page(Context& c) {
   const std::string path = s.png_dir + name;
   std::string tmp = s.png_dir + ".page.XXXXXX";
   std::string error;
-  const int fd = ::mkstemp(tmp.data());
+  const int fd = c.os.make_temp(tmp, O_CLOEXEC);
   bool ok = fd >= 0;
   if (!ok) error = std::strerror(errno);
   if (fd >= 0) {
@@ -86,12 +86,12 @@ void write_page(Context& c) {
     ::close(fd);
   }
   if (ok) ok = write_display_png(c, display_rows(s), tmp, error);
-  if (ok && ::rename(tmp.c_str(), path.c_str()) != 0) {
+  if (ok && c.os.rename(tmp, path) != 0) {
     error = std::strerror(errno);
     ok = false;
   }
   if (!ok) {
-    if (fd >= 0) ::unlink(tmp.c_str());
+    if (fd >= 0) c.os.unlink(tmp);
     K7MSG(c, " FATAL ERROR: can not write the display page " + path + ": " + error);
     c.request_stop(1);
     return;
@@ -191,7 +191,7 @@ bool write_display_png(Context& c, int32_t rows, const std::string& path, std::s
     for (int32_t x = 0; x < kScreenWidth; ++x)
       pixels[static_cast<size_t>(y) * kScreenWidth + static_cast<size_t>(x)] =
           display_rgb(display_colour(s, x, y));
-  std::FILE* f = std::fopen(path.c_str(), "wb");
+  std::FILE* f = c.os.fopen(path, "wbe");
   if (!f) {
     error = std::strerror(errno);
     return false;
@@ -249,7 +249,7 @@ bool K7VSET(Context& c, int32_t mode) {
     s.output = choose_output(c);
     if (s.output == DisplayOutput::Png) {
       s.png_dir = png_directory(c);
-      if (::access(s.png_dir.c_str(), W_OK | X_OK) != 0) {
+      if (c.os.access(s.png_dir, W_OK | X_OK) != 0) {
         const std::string why = std::strerror(errno);
         K7MSG(c, " FATAL ERROR: can not write the display pages in " + s.png_dir + ": " + why);
         c.request_stop(1);

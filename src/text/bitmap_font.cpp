@@ -39,10 +39,10 @@ Geometry geometry(int32_t w) {
 enum class Read { Ok, Open, Short };
 
 // Reads a .k7f file of FW-row glyphs: exactly 193 x FW little-endian words.
-Read read_k7f(const std::string& path, int32_t fw, std::vector<int16_t>& out) {
+Read read_k7f(Context& c, const std::string& path, int32_t fw, std::vector<int16_t>& out) {
   struct stat st {};
-  if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return Read::Open;
-  std::FILE* f = std::fopen(path.c_str(), "rbe");
+  if (c.os.status(path, st) != 0 || !S_ISREG(st.st_mode)) return Read::Open;
+  std::FILE* f = c.os.fopen(path, "rbe");
   if (!f) return Read::Open;
   const size_t want = static_cast<size_t>(kBitmapGlyphs) * fw * 2;
   std::vector<unsigned char> bytes(want + 1);
@@ -77,7 +77,7 @@ bool load(Context& c) {
       K7MSG(c, name);
     }
     std::vector<int16_t> rows;
-    const Read r = safe_base(base) ? read_k7f(name, g.fw, rows) : Read::Open;
+    const Read r = safe_base(base) ? read_k7f(c, name, g.fw, rows) : Read::Open;
     if (r == Read::Ok) {
       for (int32_t k = 0; k < kBitmapGlyphs; ++k) {
         s.glyph[k].fill(0);

@@ -71,7 +71,7 @@ void finish_section(Context& c, const FieldsSeen& seen) {
 
 void K7RFM(Context& c, char key) {
   const std::string name = c.files.LIBDIR + "fontmap.k7";
-  std::FILE* f = std::fopen(name.c_str(), "re");
+  std::FILE* f = c.os.fopen(name, "re");
   if (!f) {
     K7MSG(c, "Error opening font map file:");
     K7MSG(c, name);

@@ -60,7 +60,7 @@ Load load_vector_font(Context& c, std::string& path, std::string& last_line) {
     slant = italic;
   } else if (italic) {
     path = c.files.LIBDIR + std::string(base) + "i.k7v";
-    if (usable && file_exists(path)) {
+    if (usable && file_exists(c.os, path)) {
       if (c.dev.IDEBUG >= 2) K7MSG(c, "Italics font exists");
       slant = false;
     } else {
@@ -78,7 +78,7 @@ Load load_vector_font(Context& c, std::string& path, std::string& last_line) {
   }
   // A name taken from a text escape must not lead out of the library
   // directory: such a font is treated as missing.
-  std::FILE* f = usable ? std::fopen(path.c_str(), "re") : nullptr;
+  std::FILE* f = usable ? c.os.fopen(path, "re") : nullptr;
   if (!f) return Load::OpenFailed;
 
   // From here on the store no longer holds the previous font.

@@ -35,7 +35,7 @@ void read_width_file(Context& c) {
     K7MSG(c, "Reading font width table: ");
     K7MSG(c, name);
   }
-  std::FILE* f = safe_font_base(base) ? std::fopen(name.c_str(), "re") : nullptr;
+  std::FILE* f = safe_font_base(base) ? c.os.fopen(name, "re") : nullptr;
   if (!f) {
     K7MSG(c, "Error opening font width table. File: ");
     K7MSG(c, name);

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "common/numeric.h"
+#include "common/platform.h"
 #include "common/text.h"
 
 namespace k7 {
@@ -54,9 +55,10 @@ TEST(Text, FindFromAndLeftTrim) {
 }
 
 TEST(Text, FileExistsOnlyForReadableFiles) {
-  EXPECT_TRUE(file_exists(std::string(K7_SOURCE_DIR) + "/CMakeLists.txt"));
-  EXPECT_FALSE(file_exists(std::string(K7_SOURCE_DIR) + "/no such file"));
-  EXPECT_FALSE(file_exists(""));
+  PosixPlatform os;
+  EXPECT_TRUE(file_exists(os, std::string(K7_SOURCE_DIR) + "/CMakeLists.txt"));
+  EXPECT_FALSE(file_exists(os, std::string(K7_SOURCE_DIR) + "/no such file"));
+  EXPECT_FALSE(file_exists(os, ""));
 }
 
 TEST(Numeric, SaturatingAddHoldsThe32BitRange) {

@@ -83,14 +83,16 @@ TEST(ReadLine, EndlessLineEndsTheInput) {
 
 TEST(ChannelsOpen, DirectoryIsNotAFileToRead) {
   test::TempDir d;
-  Channels io;
+  PosixPlatform os;
+  Channels io(os);
   EXPECT_FALSE(io.open(kUnitCommand, d.path(), OpenMode::Read));
 }
 
 TEST(ChannelsOpen, AppendKeepsWhatTheFileHeld) {
   test::TempDir d;
   d.write("e.txt", "kept\n");
-  Channels io;
+  PosixPlatform os;
+  Channels io(os);
   ASSERT_TRUE(io.open(kUnitErrorFile, d.file("e.txt"), OpenMode::Append));
   std::fputs("added\n", io.file(kUnitErrorFile));
   EXPECT_TRUE(io.close(kUnitErrorFile));

@@ -328,7 +328,7 @@ TEST(PlotBlock, BarShapesWidthAndOverflow) {
     Page pg;
     pg.c.st.X.TYPE = "STA";
     pg.c.st.X.MININT = 0.5f;
-    ASSERT_TRUE(pg.c.data.scratch.open());
+    ASSERT_TRUE(pg.c.data.scratch.open(pg.c.os.temp_file()));
     pg.points({1, 2}, {1, 1});
     plotter_for_style(pg.c.st)(pg.c, 2, true);
     EXPECT_EQ(pg.messages(), "Stacked bar buffer exceeded.\nStacked bar buffer exceeded.\n");

@@ -9,6 +9,7 @@
 #include "common/context.h"
 #include "common/platform.h"
 #include "data/load.h"
+#include "memory_platform.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 1) return 0;
@@ -19,7 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string body = nl == std::string::npos ? std::string() : rest.substr(nl + 1);
   if (arg.size() > 255) arg.resize(255);
 
-  k7::PosixPlatform os;
+  k7::test::MemoryPlatform os; // the scratch file in memory
   k7::Context c(os);
   std::FILE* in =
       body.empty() ? std::fopen("/dev/null", "r") : fmemopen(body.data(), body.size(), "r");

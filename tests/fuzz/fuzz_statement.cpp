@@ -16,7 +16,7 @@
 #include "fuzz_support.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  k7::fuzz::MemoryRun run;
+  k7::fuzz::MemoryRun<> run;
   k7::Context& c = run.c;
   k7::K7LIBD(c, "/nonexistent-k7fuzz-library");
   k7::fuzz::run_lines(c, std::string(reinterpret_cast<const char*>(data), size));

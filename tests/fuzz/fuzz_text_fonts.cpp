@@ -1,13 +1,12 @@
 // Fuzz target for the text routines and the font files they read. The first
 // byte chooses what the rest of the input is: 0 a text drawn and measured
 // with its escapes, 1 a vector font file, 2 a width file, 3 a font map, 4 a UC
-// stroke string. Font files are written into a private temporary library
-// directory, removed afterwards; output and messages stay in memory.
+// stroke string. Font files are put into a library directory in memory;
+// output and messages stay in memory too.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 
 #include "common/context.h"
@@ -21,14 +20,8 @@
 
 namespace {
 
-void write_file(const std::string& path, const std::string& body) {
-  if (std::FILE* f = std::fopen(path.c_str(), "wb")) {
-    std::fwrite(body.data(), 1, body.size(), f);
-    std::fclose(f);
-  }
-}
-
-void exercise(k7::Context& c, const std::string& dir, int mode, const std::string& body) {
+void exercise(k7::Context& c, k7::test::MemoryPlatform& fs, const std::string& dir, int mode,
+              const std::string& body) {
   const auto n = static_cast<int32_t>(body.size());
   float w = 0.0f, cx = 0.0f, cy = 0.0f;
   switch (mode) {
@@ -43,7 +36,7 @@ void exercise(k7::Context& c, const std::string& dir, int mode, const std::strin
     break;
   }
   case 1:
-    write_file(dir + "Fuzz.k7v", body);
+    fs.put(dir + "Fuzz.k7v", body);
     c.files.DEVFONT = "Fuzz";
     c.dev.IFONTK = 2;
     for (int code = 0; code < 256; ++code) {
@@ -53,7 +46,7 @@ void exercise(k7::Context& c, const std::string& dir, int mode, const std::strin
     }
     break;
   case 2:
-    write_file(dir + "Fuzz.k7w", body);
+    fs.put(dir + "Fuzz.k7w", body);
     c.files.DEVFONT = "Fuzz";
     c.fonts.VBASE = "Fuzz";
     c.dev.IFONTK = 2;
@@ -61,7 +54,7 @@ void exercise(k7::Context& c, const std::string& dir, int mode, const std::strin
       k7::K7CWID(c, std::string(1, static_cast<char>(code)), 1, w);
     break;
   case 3:
-    write_file(dir + "fontmap.k7", body);
+    fs.put(dir + "fontmap.k7", body);
     c.files.DEVFONT = "Helvetica";
     k7::K7RFM(c, ' ');
     k7::K7RFM(c, body.empty() ? 'H' : body[0]);
@@ -76,11 +69,10 @@ void exercise(k7::Context& c, const std::string& dir, int mode, const std::strin
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
-  char tmpl[] = "/tmp/k7fuzzXXXXXX";
-  if (!mkdtemp(tmpl)) return 0;
-  const std::string dir = std::string(tmpl) + "/";
+  const std::string dir = "lib/";
   {
-    k7::fuzz::MemoryRun run;
+    k7::fuzz::MemoryRun<k7::test::MemoryPlatform> run;
+    run.os.mkdir("lib");
     k7::Context& c = run.c;
     k7::K7LIBD(c, dir);
     k7::K7DEV(c, "HPGL");
@@ -89,9 +81,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     c.dev.LTYPE = 7;
     k7::K7CSIZ(c, 1.0f);
     const std::string body(reinterpret_cast<const char*>(data) + 1, size - 1);
-    exercise(c, dir, data[0] % 5, body);
+    exercise(c, run.os, dir, data[0] % 5, body);
   }
-  std::error_code ec;
-  std::filesystem::remove_all(tmpl, ec);
   return 0;
 }

@@ -31,7 +31,8 @@ public:
   ScratchFile& operator=(const ScratchFile&) = delete;
 
   bool is_open() const { return f_ != nullptr; }
-  bool open();
+  // Takes over an unnamed scratch file opened for reading and writing.
+  bool open(std::FILE* f);
   void close();
   // Appends n points of the six arrays; false on a write failure.
   bool append(const std::array<std::array<float, kBlock>, kSlots>& a, int32_t n);

@@ -59,10 +59,6 @@ struct DeviceLayerState {
   DeviceLayerState() = default;
   DeviceLayerState(const DeviceLayerState&) = delete;
   DeviceLayerState& operator=(const DeviceLayerState&) = delete;
-  // A filter page file still unfinished when the run ends is not left behind.
-  ~DeviceLayerState() {
-    if (!filter_temp.empty()) std::remove(filter_temp.c_str());
-  }
 
   int32_t pref_dev = -99;    // device whose setup file was read last
   bool libd_called = false;  // K7LIBD has run once

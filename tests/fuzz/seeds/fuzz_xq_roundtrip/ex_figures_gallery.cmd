@@ -1,0 +1,76 @@
+NAME:
+# Arcs of both senses
+MOVE:0.5,4
+ARC:0.5,0,180
+MOVE:2,4
+ARC:0.5,0,-180
+# Circles: outline, hatched, cross-hatched, solid
+PEN:RED
+MOVE:4,4
+CIRCLE:0.4
+HATCH:0.08,30
+FILL:H
+MOVE:5,4
+CIRCLE:0.4
+FILL:C
+MOVE:6,4
+CIRCLE:0.4
+FILL:S
+MOVE:6.9,4
+CIRCLE:0.3
+# Rectangles of every fill
+PEN:BLUE
+FILL:N
+MOVE:0,2
+RECTAN:1,0.8
+FILL:S
+MOVE:1.2,2
+RECTAN:1,0.8
+FILL:H
+HATCH:0.1,0
+MOVE:2.4,2
+RECTAN:1,0.8
+HATCH:0.1,90
+MOVE:3.6,2
+RECTAN:1,0.8
+HATCH:0.1,45
+FILL:C
+MOVE:4.8,2
+RECTAN:1,0.8
+HATCH:0.12,30
+MOVE:6,2
+RECTAN:1,0.8
+# Three pie slices with hatching
+PEN:GREEN
+FILL:H
+HATCH:0.08,0
+MOVE:1,0.7
+PIE:0.6,0,0.25
+HATCH:0.08,60
+PIE:0.6,90,0.25
+FILL:C
+HATCH:0.1,120
+PIE:0.6,180,0.5
+# Arrows in four directions
+PEN:BLACK
+MOVE:3.5,0.7
+ARROW:4.3,0.7
+MOVE:3.5,0.7
+ARROW:3.5,1.4
+MOVE:3.5,0.7
+ARROW:2.7,0.7
+MOVE:3.5,0.7
+ARROW:3.5,0
+# A window and an inset cutting through them
+WINDOW:0.25,0.25,6.5,4.2
+INSET:4.5,0.2,6.2,1.3
+FILL:N
+LTYPE:2
+MOVE:-0.5,1
+DRAW:7.5,1
+MOVE:-0.5,3
+DRAW:7.5,5
+LTYPE:7
+MOVE:5,0.6
+CIRCLE:0.5
+STOP:
