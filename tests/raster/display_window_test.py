@@ -138,8 +138,14 @@ def main():
                                       stderr=subprocess.DEVNULL, timeout=TIMEOUT).stdout.decode()
 
             wid = wait_for("the window", lambda: xdotool("search", "--name", "^xqos2$").split())[0]
-            geo = dict(line.split("=", 1) for line in
-                       xdotool("getwindowgeometry", "--shell", wid).split())
+
+            def window_geometry():
+                # Empty until the window is mapped (a loaded machine may take a while).
+                g = dict(line.split("=", 1) for line in
+                         xdotool("getwindowgeometry", "--shell", wid).split() if "=" in line)
+                return g if all(k in g for k in ("X", "Y", "WIDTH", "HEIGHT")) else None
+
+            geo = wait_for("the window's geometry", window_geometry)
             geometry = (int(geo["X"]), int(geo["Y"]), int(geo["WIDTH"]), int(geo["HEIGHT"]))
             if geometry[2:] != (640, 480):
                 print(f"FAIL: the window is {geometry[2]} x {geometry[3]}, not 640 x 480")
