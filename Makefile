@@ -12,7 +12,9 @@ GEN := $(shell command -v ninja >/dev/null 2>&1 && echo "-G Ninja")
 LAUNCHER := $(shell command -v ccache >/dev/null 2>&1 && echo "-DCMAKE_CXX_COMPILER_LAUNCHER=ccache")
 # Each fuzz target runs this long; the targets together stay within three
 # minutes (eight targets now). A target uses tests/fuzz/NAME.dict when there
-# is one, else the shared keywords.dict.
+# is one, else the shared keywords.dict. Each starts from its seeds
+# (tests/fuzz/seeds/NAME) and from the corpus kept from longer campaigns
+# (tests/fuzz/corpus/NAME, merged with -merge=1), when there is one.
 FUZZ_SECONDS ?= 20
 
 # Debian packages the build and the tests need, keyed by a file each one installs.
@@ -75,8 +77,9 @@ fuzz: san
 	  echo "fuzzing $$name for $(FUZZ_SECONDS) s"; \
 	  mkdir -p build/san/corpus/$$name; \
 	  dict=tests/fuzz/$$name.dict; [ -f $$dict ] || dict=tests/fuzz/keywords.dict; \
+	  kept=tests/fuzz/corpus/$$name; [ -d $$kept ] || kept=; \
 	  $(LSAN) $$t -max_total_time=$(FUZZ_SECONDS) -max_len=65536 -timeout=10 -rss_limit_mb=2048 \
-	      -dict=$$dict build/san/corpus/$$name tests/fuzz/seeds/$$name >build/san/$$name.log 2>&1 \
+	      -dict=$$dict build/san/corpus/$$name tests/fuzz/seeds/$$name $$kept >build/san/$$name.log 2>&1 \
 	    || { tail -50 build/san/$$name.log; exit 1; }; \
 	done
 

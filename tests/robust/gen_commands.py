@@ -156,6 +156,14 @@ def run_file(program, content, options):
         return problem, time.monotonic() - start
 
 
+# A slash before a name (/dev, /tmp, ../x): a path that may leave the run's
+# folder. A slash before a digit or # is a division in an expression.
+PATH_OUTSIDE = re.compile(rb"/[^0-9#\s]")
+
+# SET:PAUSE (or any leading part of it: P, PA ...) with a number of seconds.
+TIMED_PAUSE = re.compile(rb"(?im)^set:p(a(u(s(e)?)?)?)?=[ +]*[0-9]*[1-9]")
+
+
 def run_files(program, paths, devices):
     """Runs every file under paths, each on the next device of the list."""
     files = []
@@ -166,18 +174,25 @@ def run_files(program, paths, devices):
             files.append(p)
     # The display has no window here and would only end the run.
     devices = [dv for dv in devices if dv not in ("VGA", "EGA", "CGAC")] or ["HPGL"]
-    failures = 0
+    failures = skipped = 0
     slowest = (0.0, None)
     for i, path in enumerate(files):
         with open(path, "rb") as f:
             content = f.read()
+        # A fuzz input may name any path (NAME:/x, DEBUG:/y, LOAD:/dev/urandom):
+        # only files whose names stay in the run's own folder are run.
+        # A timed pause between pages waits as asked (up to a minute a page).
+        if PATH_OUTSIDE.search(content) or TIMED_PAUSE.search(content):
+            skipped += 1
+            continue
         device = devices[i % len(devices)]
         problem, seconds = run_file(program, content, ["-D" + device])
         slowest = max(slowest, (seconds, path))
         if problem:
             failures += 1
             print(f"{path} on {device}: {problem}")
-    print(f"{len(files)} files, {failures} failing, slowest {slowest[1]} ({slowest[0]:.2f} s)")
+    print(f"{len(files) - skipped} files run, {skipped} naming paths outside or timed pauses left out, "
+          f"{failures} failing, slowest {slowest[1]} ({slowest[0]:.2f} s)")
     return failures
 
 
