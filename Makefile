@@ -28,7 +28,8 @@ DEPS := /usr/bin/cmake:cmake /usr/bin/g++:g++ /usr/bin/ninja:ninja-build \
         /usr/share/fonts/opentype/urw-base35/NimbusSans-Regular.otf:fonts-urw-base35 \
         /usr/bin/rsvg-convert:librsvg2-bin /usr/bin/pdftoppm:poppler-utils /usr/bin/qpdf:qpdf \
         /usr/bin/xmllint:libxml2-utils /usr/include/SDL2/SDL.h:libsdl2-dev /usr/bin/Xvfb:xvfb \
-        /usr/bin/xwd:x11-apps /usr/share/hershey-fonts/futural.jhf:hershey-fonts-data \
+        /usr/bin/xwd:x11-apps /usr/bin/xdotool:xdotool \
+        /usr/share/hershey-fonts/futural.jhf:hershey-fonts-data \
         /usr/share/fonts/X11/misc/9x18.pcf.gz:xfonts-base
 
 .PHONY: all build demo test deps unit san asan fuzz bench format format-check clean install
