@@ -308,19 +308,34 @@ void pcl_gray_dot(Context& c, int32_t ix, int32_t iy) {
   K7PCLD(c, rx, ry, value);
 }
 
+// What storing dots straight into the region in memory needs to know.
+struct DirectStore {
+  bool usable;  // the region store is there and traces are off
+  bool turned;  // the page is turned 90 degrees
+  int64_t pgy;  // page extent across the plotter rows
+  int64_t top;  // page rows below this have a word in a region's record
+  size_t nwrow; // words of a record's page row
+  int32_t gray; // the colour, as a gray level
+};
+
+DirectStore direct_store(const Context& c) {
+  const PCLSTATE& s = c.raster.pcl;
+  return {c.dev.IDEBUG == 0 && s.NREG > 1 && s.IREGH > 0 && s.NWROW > 0 &&
+              c.raster.regions.size() >= static_cast<size_t>(s.NREG) * kRegionWords,
+          c.plot.ROTANG == 90.0f,
+          c.dev.IPGY,
+          std::min<int64_t>(c.dev.IPGY, static_cast<int64_t>(s.NWROW) * 16),
+          static_cast<size_t>(std::max(s.NWROW, 0)),
+          c.dev.ICOLOR};
+}
+
 // A run of dots along a plotter row. Dots that fall into the region in memory
 // are set there directly, with the tests done once for the run; any other dot
 // (another region, off the page, traces on) takes the dot path, which may
 // bring another region in.
 void pcl_gray_run(Context& c, int32_t x1, int32_t x2, int32_t iy) {
   const PCLSTATE& s = c.raster.pcl;
-  const bool direct = c.dev.IDEBUG == 0 && s.NREG > 1 && s.IREGH > 0 &&
-                      c.raster.regions.size() >= static_cast<size_t>(s.NREG) * kRegionWords;
-  const bool turned = c.plot.ROTANG == 90.0f;
-  const int64_t pgy = c.dev.IPGY;
-  const int64_t top = std::min<int64_t>(pgy, static_cast<int64_t>(s.NWROW) * 16);
-  const size_t nwrow = static_cast<size_t>(std::max(s.NWROW, 0));
-  const int32_t gray = c.dev.ICOLOR;
+  const auto [direct, turned, pgy, top, nwrow, gray] = direct_store(c);
   int64_t ix = x1;
   while (ix <= x2) {
     if (!direct || s.IFLUSH != 0) {
@@ -366,13 +381,7 @@ void pcl_gray_run(Context& c, int32_t x1, int32_t x2, int32_t iy) {
 // (which may bring another region in).
 void pcl_gray_runs(Context& c, std::span<const DotRun> runs) {
   const PCLSTATE& s = c.raster.pcl;
-  const bool direct = c.dev.IDEBUG == 0 && s.NREG > 1 && s.IREGH > 0 && s.NWROW > 0 &&
-                      c.raster.regions.size() >= static_cast<size_t>(s.NREG) * kRegionWords;
-  const bool turned = c.plot.ROTANG == 90.0f;
-  const int64_t pgy = c.dev.IPGY;
-  const int64_t top = std::min<int64_t>(pgy, static_cast<int64_t>(s.NWROW) * 16);
-  const size_t nwrow = static_cast<size_t>(std::max(s.NWROW, 0));
-  const int32_t gray = c.dev.ICOLOR;
+  const auto [direct, turned, pgy, top, nwrow, gray] = direct_store(c);
   size_t i = 0;
   while (i < runs.size()) {
     if (direct && s.IFLUSH == 0 && s.ICURR >= 1 && s.ICURR <= s.NREG) {
