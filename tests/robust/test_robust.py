@@ -82,6 +82,11 @@ AMPLIFIERS = [
     ("hatched circle 2.1e-7", "NAME:\nHATCH:2.1e-7,30\nFILL:H\nMOVE:4,4\nCIRCLE:1\n", 2_000_000),
     ("character size 2e8 on a bitmap device", "SET:DEVICE=PCL75\nCSIZE:2e8\nTEXT:A\n",
      4_000_000),
+    # Every dot of a wide stroke is a line of the dot list: a page lists at
+    # most four times its dots (41.6 MB) however often it is painted over.
+    ("wide strokes again and again on the dot device",
+     "SET:DEVICE=DOT\nNAME:\nSET:LINE_WIDTH=100\nMOVE:1,1\n" + "DRAW:2,1\nDRAW:2,2\nDRAW:1,1\n" * 40,
+     45_000_000),
 ]
 
 

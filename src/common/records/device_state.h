@@ -54,6 +54,12 @@ struct GnuState {
   int32_t lastx = 0, lasty = 0; // last point written, after the page turn
 };
 
+// Dot list (DOT) driver state.
+struct DotListState {
+  int64_t written = 0; // dots listed on the page so far
+  bool warned = false; // the page's dots beyond the limit were reported
+};
+
 // Device-layer bookkeeping.
 struct DeviceLayerState {
   DeviceLayerState() = default;
