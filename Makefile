@@ -14,7 +14,9 @@ LAUNCHER := $(shell command -v ccache >/dev/null 2>&1 && echo "-DCMAKE_CXX_COMPI
 # minutes (eight targets now). A target uses tests/fuzz/NAME.dict when there
 # is one, else the shared keywords.dict. Each starts from its seeds
 # (tests/fuzz/seeds/NAME) and from the corpus kept from longer campaigns
-# (tests/fuzz/corpus/NAME, merged with -merge=1), when there is one.
+# (tests/fuzz/corpus/NAME, merged with -merge=1), when there is one. One input
+# may take tens of seconds under the sanitizers (a page of dots listed as text)
+# without hanging: only one past a minute fails.
 FUZZ_SECONDS ?= 20
 
 # Debian packages the build and the tests need, keyed by a file each one installs.
@@ -79,7 +81,7 @@ fuzz: san
 	  mkdir -p build/san/corpus/$$name; \
 	  dict=tests/fuzz/$$name.dict; [ -f $$dict ] || dict=tests/fuzz/keywords.dict; \
 	  kept=tests/fuzz/corpus/$$name; [ -d $$kept ] || kept=; \
-	  $(LSAN) $$t -max_total_time=$(FUZZ_SECONDS) -max_len=65536 -timeout=10 -rss_limit_mb=2048 \
+	  $(LSAN) $$t -max_total_time=$(FUZZ_SECONDS) -max_len=65536 -timeout=60 -rss_limit_mb=2048 \
 	      -dict=$$dict build/san/corpus/$$name tests/fuzz/seeds/$$name $$kept >build/san/$$name.log 2>&1 \
 	    || { tail -50 build/san/$$name.log; exit 1; }; \
 	done

@@ -49,7 +49,7 @@ struct Context {
   HpglState hpgl;        // HP-GL driver
   DmplState dmpl;        // DMPL driver
   GnuState gnu;          // gnuplot data (LINE) driver
-  DotListState dot_list; // dot list (DOT) driver
+  DotListState dot_list; // dots listed as text (DOT, XQ)
   PostState post;        // PostScript driver
   CairoState cairo;      // SVG, PDF and PNG drivers
   DeviceLayerState devl; // device-layer bookkeeping

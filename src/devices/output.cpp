@@ -4,6 +4,7 @@
 #include "devices/output.h"
 #include "common/numeric.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -132,6 +133,20 @@ void K7ROTP(const Context& c, int32_t x, int32_t y, int32_t& xr, int32_t& yr) {
   if (d < 0) d = -d;
   xr = y;
   yr = d > INT32_MAX ? INT32_MAX : static_cast<int32_t>(d);
+}
+
+bool dot_line_allowed(Context& c) {
+  // One wide stroke across the page is 800,000 dots; painted over and over it
+  // would otherwise write without end.
+  constexpr int64_t kPasses = 4;
+  const int64_t limit =
+      kPasses * std::max<int64_t>(c.dev.IPGX, 1) * std::max<int64_t>(c.dev.IPGY, 1);
+  if (++c.dot_list.written <= limit) return true;
+  if (!c.dot_list.warned)
+    K7MSG(c, " Warning: more dots than four times the page holds; the rest of the page's dots "
+             "are left out.");
+  c.dot_list.warned = true;
+  return false;
 }
 
 } // namespace k7

@@ -20,6 +20,10 @@ inline void K7OUT(Context& c, std::string_view text) {
 // Selects the plot output unit (-1 on the first call selects standard output);
 // a device whose output cannot be redirected refuses any other unit.
 void K7OUTU(Context& c, int32_t v);
+// The devices that write every dot as a line of text (DOT, XQ) list at most
+// four times the page's dots on a page: false for a dot beyond that, with one
+// warning a page. Their page start sets c.dot_list back.
+bool dot_line_allowed(Context& c);
 // Removes every blank from the first n characters; n is lowered accordingly.
 void K7SQZ(std::string& text, int32_t& n);
 // Turns a point onto the device page when the page is rotated.

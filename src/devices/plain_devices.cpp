@@ -23,26 +23,14 @@ namespace {
 void discard_segment(Context&, int32_t, int32_t, int32_t, int32_t) {}
 void discard_dot(Context&, int32_t, int32_t) {}
 
-// A page lists at most this many times the dots it has: wide lines drawn
-// over and over would otherwise write without end (one stroke across the page
-// lists 800,000 dots).
-constexpr int64_t kDotListPasses = 4;
-
+// A page starts a new count of listed dots.
 void dot_list_page(Context& c, int32_t mode) {
   if (mode == 1) c.dot_list = {};
 }
 
 // A dot as two 5-column integers.
 void dot_list_dot(Context& c, int32_t x, int32_t y) {
-  const int64_t limit =
-      kDotListPasses * std::max<int64_t>(c.dev.IPGX, 1) * std::max<int64_t>(c.dev.IPGY, 1);
-  if (++c.dot_list.written > limit) {
-    if (!c.dot_list.warned)
-      K7MSG(c, " Warning: more dots than four times the page holds; the rest of the page's dots "
-               "are left out.");
-    c.dot_list.warned = true;
-    return;
-  }
+  if (!dot_line_allowed(c)) return;
   Field fx = fmt_int(x, 5), fy = fmt_int(y, 5);
   if (fx.overflow || fy.overflow) {
     K7MSG(c, "Error writing to K7DOT buffer");

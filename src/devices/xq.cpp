@@ -33,6 +33,7 @@ void xq_page(Context& c, int32_t mode) {
   if (mode == 2) {
     K7OUT(c, "STOP:", 5);
   } else {
+    c.dot_list = {};
     K7OUT(c, "NAME:", 5);
     K7OUT(c, "ORIGIN:-2.0,-1.5", 16);
   }
@@ -49,6 +50,7 @@ void xq_segment(Context& c, int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
 }
 
 void xq_dot(Context& c, int32_t x, int32_t y) {
+  if (!dot_line_allowed(c)) return;
   std::string move;
   if (!record_text("MOVE:", x, y, move)) {
     K7MSG(c, "Error writing to K7DOT buffer");

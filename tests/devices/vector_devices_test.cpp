@@ -3,6 +3,7 @@
 // at the end of a Tektronix page with and without a terminal.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "common/channels.h"
@@ -710,6 +711,40 @@ TEST_F(MillionPoints, XqAndGnuplotDataAreBounded) {
   EXPECT_LT(data.size(), 200u * 1000 * 1000);
   EXPECT_EQ(data.find_first_not_of(" -0123456789\n"), std::string::npos);
   EXPECT_NE(g.out.find(" plot \"k7plot.gnu\" with lines\n"), std::string::npos);
+}
+
+} // namespace
+} // namespace k7
+
+namespace k7 {
+namespace {
+
+// The devices that write every dot as a line list at most four times the
+// page's dots on a page, warn once, and count again on the next page.
+TEST(DotLines, APageListsAtMostFourTimesItsDots) {
+  for (const char* name : {"DOT", "XQ"}) {
+    test::TestContext t;
+    K7LIBD(t.c, " ");
+    K7DEV(t.c, name);
+    K7SETM(t.c, 1);
+    t.c.dev.IPGX = 10;
+    t.c.dev.IPGY = 5;
+    const size_t start = t.output().size();
+    for (int pass = 0; pass < 6; ++pass)
+      for (int32_t x = 0; x < 50; ++x)
+        device(t.c).dot(t.c, x % 10, x / 10);
+    const std::string page = t.output().substr(start);
+    const size_t per_dot = std::string_view(name) == "DOT" ? 1 : 2;
+    EXPECT_EQ(static_cast<size_t>(std::count(page.begin(), page.end(), '\n')), 200 * per_dot)
+        << name;
+    K7SETM(t.c, 1);
+    const size_t next = t.output().size();
+    device(t.c).dot(t.c, 1, 1);
+    EXPECT_GT(t.output().size(), next) << name;
+    EXPECT_EQ(t.messages(), " Warning: more dots than four times the page holds; the rest of the "
+                            "page's dots are left out.\n")
+        << name;
+  }
 }
 
 } // namespace

@@ -54,7 +54,7 @@ struct GnuState {
   int32_t lastx = 0, lasty = 0; // last point written, after the page turn
 };
 
-// Dot list (DOT) driver state.
+// The dots written as lines of text on the page (DOT and XQ devices).
 struct DotListState {
   int64_t written = 0; // dots listed on the page so far
   bool warned = false; // the page's dots beyond the limit were reported
