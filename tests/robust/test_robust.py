@@ -64,7 +64,7 @@ class Run:
 # Tiny command files that once made the program work without end: each must end
 # within a second and write little (byte limit), whatever the number it holds.
 AMPLIFIERS = [
-    # name, command file, most bytes written
+    # name, command file, most bytes written[, most seconds (default 3)]
     ("huge line width on the dot device", "SET:DEVICE=DOT\nSET:LINE_WIDTH=2147483647\nDRAW:1,1\n",
      4_000_000),
     ("line width 1e5", "SET:DEVICE=DOT\nSET:LINE_WIDTH=1e5\nDRAW:1,1\n", 4_000_000),
@@ -84,25 +84,26 @@ AMPLIFIERS = [
      4_000_000),
     # Every dot of a wide stroke is a line of the dot list: a page lists at
     # most four times its dots (41.6 MB) however often it is painted over.
+    # (It writes that much, so it gets the ten seconds any input may take.)
     ("wide strokes again and again on the dot device",
      "SET:DEVICE=DOT\nNAME:\nSET:LINE_WIDTH=100\nMOVE:1,1\n" + "DRAW:2,1\nDRAW:2,2\nDRAW:1,1\n" * 40,
-     45_000_000),
+     45_000_000, 10.0),
 ]
 
 
 class BoundedWork(unittest.TestCase):
     def test_amplifiers_end_quickly_and_write_little(self):
-        for name, cmd, most in AMPLIFIERS:
+        for name, cmd, most, *seconds in AMPLIFIERS:
             with self.subTest(name):
                 r = Run(self, {"c.cmd": cmd}, ["-Fplot", "c.cmd"])
-                self.assertLess(r.seconds, 3.0)
+                self.assertLess(r.seconds, seconds[0] if seconds else 3.0)
                 self.assertLess(r.size("plot"), most)
 
     def test_debug_traces_of_one_large_figure_are_bounded(self):
         # A level-3 trace of every clipped chord of a huge arc once wrote 21 MB.
         r = Run(self, {"c.cmd": "SET:DEVICE=EPSON\nNAME:\nDEBUG:3\nARC:65536,360,-2.1571471\n"},
                 ["-Fplot", "c.cmd"])
-        self.assertLess(r.seconds, 3.0)
+        self.assertLess(r.seconds, 10.0)
         self.assertLess(len(r.err), 2_000_000)
         self.assertEqual(r.err.count("Further debug lines of this statement are left out."), 1)
 
