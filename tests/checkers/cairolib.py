@@ -15,6 +15,8 @@ import subprocess
 import tempfile
 import zlib
 
+import checkerlib
+
 CELL = 2          # pixels per comparison cell
 NEAR = 2          # cells: how far ink may sit from the other picture's ink
 BOX_SLACK = 6     # pixels: how much the cropped sizes may differ
@@ -72,21 +74,7 @@ def decode_png(data, v):
         if f > 4:
             v.fail(f"PNG row {y} has filter {f}")
             return None
-        for i in range(stride):
-            a = line[i - channels] if i >= channels else 0
-            b = prev[i]
-            c = prev[i - channels] if i >= channels else 0
-            if f == 1:
-                line[i] = (line[i] + a) & 255
-            elif f == 2:
-                line[i] = (line[i] + b) & 255
-            elif f == 3:
-                line[i] = (line[i] + (a + b) // 2) & 255
-            elif f == 4:
-                p = a + b - c
-                pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
-                pred = a if pa <= pb and pa <= pc else (b if pb <= pc else c)
-                line[i] = (line[i] + pred) & 255
+        checkerlib.unfilter_png_row(f, line, prev, channels)
         prev = line
         if channels == 3:
             rows.append(bytes(line))
@@ -153,12 +141,7 @@ def postscript_picture(program, original, dpi, v):
     tmp = tempfile.mkdtemp(prefix="check_cairo.")
     try:
         folder = os.path.join(tmp, "original")
-        src = os.path.dirname(os.path.abspath(original))
-        os.mkdir(folder)
-        for name in os.listdir(src):
-            path = os.path.join(src, name)
-            if os.path.isfile(path) and os.path.getsize(path) < 50_000_000:
-                shutil.copy(path, os.path.join(folder, name))
+        checkerlib.copy_folder_of(original, folder)
         cmd = os.path.basename(original)
         p = subprocess.run([program, "-DPOST", cmd], cwd=folder, stdout=subprocess.PIPE,
                            stderr=subprocess.PIPE, stdin=subprocess.DEVNULL, timeout=300)

@@ -207,12 +207,7 @@ def round_trip(program, original, xq_file, v, keep):
     try:
         # The original runs in a copy of its folder, so that its data files are found.
         folder = os.path.join(tmp, "original")
-        src = os.path.dirname(os.path.abspath(original))
-        os.mkdir(folder)
-        for name in os.listdir(src):
-            path = os.path.join(src, name)
-            if os.path.isfile(path) and os.path.getsize(path) < 50_000_000:
-                shutil.copy(path, os.path.join(folder, name))
+        checkerlib.copy_folder_of(original, folder)
         with open(original, encoding="latin-1") as f:
             text = f.read()
         with open(os.path.join(folder, "original.cmd"), "w", encoding="latin-1") as f:

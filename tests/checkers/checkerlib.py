@@ -152,3 +152,35 @@ class Bitmap:
             w, h = h, w
         write_png(path, w, h, dense)
         return w, h
+
+
+def unfilter_png_row(f, line, prev, bpp):
+    """Undoes PNG filter f (1 to 4) on one row in place, given the row above
+    (prev, already unfiltered) and the bytes a pixel takes; filter 0 and any
+    other leave the row as it is."""
+    for i in range(len(line)):
+        a = line[i - bpp] if i >= bpp else 0
+        b = prev[i]
+        c = prev[i - bpp] if i >= bpp else 0
+        if f == 1:
+            line[i] = (line[i] + a) & 255
+        elif f == 2:
+            line[i] = (line[i] + b) & 255
+        elif f == 3:
+            line[i] = (line[i] + (a + b) // 2) & 255
+        elif f == 4:
+            p = a + b - c
+            pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
+            line[i] = (line[i] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
+
+
+def copy_folder_of(original, folder):
+    """Copies the files beside the command file original (data files and the
+    like, up to 50 MB each) into the new folder, so a run there finds them."""
+    src = os.path.dirname(os.path.abspath(original))
+    os.mkdir(folder)
+    for name in os.listdir(src):
+        path = os.path.join(src, name)
+        if os.path.isfile(path) and os.path.getsize(path) < 50_000_000:
+            shutil.copy(path, os.path.join(folder, name))
+
