@@ -19,7 +19,8 @@ LAUNCHER := $(shell command -v ccache >/dev/null 2>&1 && echo "-DCMAKE_CXX_COMPI
 # without hanging: only one past a minute fails.
 FUZZ_SECONDS ?= 20
 
-# Debian packages the build and the tests need, keyed by a file each one installs.
+# Debian packages the build, the tools and the tests need, keyed by a file each one
+# installs. The `deps` test checks that every system file the tree names is in one.
 DEPS := /usr/bin/cmake:cmake /usr/bin/g++:g++ /usr/bin/ninja:ninja-build \
         /usr/bin/python3:python3 /usr/include/gtest/gtest.h:libgtest-dev \
         /usr/include/benchmark/benchmark.h:libbenchmark-dev /usr/bin/clang++:clang \
@@ -32,7 +33,9 @@ DEPS := /usr/bin/cmake:cmake /usr/bin/g++:g++ /usr/bin/ninja:ninja-build \
         /usr/bin/xmllint:libxml2-utils /usr/include/SDL2/SDL.h:libsdl2-dev /usr/bin/Xvfb:xvfb \
         /usr/bin/xwd:x11-apps /usr/bin/xdotool:xdotool \
         /usr/share/hershey-fonts/futural.jhf:hershey-fonts-data \
-        /usr/share/fonts/X11/misc/9x18.pcf.gz:xfonts-base
+        /usr/share/fonts/X11/misc/9x18.pcf.gz:xfonts-base \
+        /usr/share/consolefonts/Lat2-VGA8.psf.gz:console-setup-linux \
+        /usr/bin/groff:groff-base /usr/bin/man:man-db
 
 .PHONY: all build demo test deps unit san asan fuzz bench format format-check clean install
 
