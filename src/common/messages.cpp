@@ -231,13 +231,8 @@ bool parse_int(std::string_view s, int32_t& value) {
   return true;
 }
 
-void K7GF(Context& c, std::string_view t, int32_t n, int32_t& status, float& value) {
-  if (n <= 0 || n > 19) {
-    value = 0.0f;
-    status = 1;
-    K7MSG(c, "ERROR: K7GF Buffer length for read.");
-    return;
-  }
+bool gf_value(std::string_view t, int32_t n, float& value) {
+  if (n <= 0 || n > 19) return false;
   // The point and the exponent letter are looked for in the whole text.
   size_t p = t.find('.');
   size_t e = t.find('E');
@@ -252,8 +247,18 @@ void K7GF(Context& c, std::string_view t, int32_t n, int32_t& status, float& val
   } else {
     buf = std::string(sub(t, 1, N));
   }
+  return parse_real(buf, value);
+}
+
+void K7GF(Context& c, std::string_view t, int32_t n, int32_t& status, float& value) {
+  if (n <= 0 || n > 19) {
+    value = 0.0f;
+    status = 1;
+    K7MSG(c, "ERROR: K7GF Buffer length for read.");
+    return;
+  }
   float v = 0.0f;
-  if (parse_real(buf, v)) {
+  if (gf_value(t, n, v)) {
     status = 0;
     value = v;
     return;

@@ -28,6 +28,8 @@ void debug_msg(Context& c, std::string_view t);
 // Reads one real from the first n characters of t. status 0 success, 1
 // failure (value left as it was, messages written).
 void K7GF(Context& c, std::string_view t, int32_t n, int32_t& status, float& value);
+// K7GF's reading without its messages: false where K7GF reports an error.
+bool gf_value(std::string_view t, int32_t n, float& value);
 // Reads one integer from the first n characters of t. status 0 success,
 // 1 unreadable, 2 width over 9 (value left as it was on failure).
 void K7RINT(Context& c, std::string_view t, int32_t n, int32_t& status, int32_t& value);

@@ -135,13 +135,31 @@ void apply_operation(Context& c, float* a, int32_t n, int32_t op, float k) {
   // A result too large for a real leaves the array as it was: the point
   // buffer never holds a value that cannot be compared or scaled.
   for (int32_t i = 0; i < n; ++i) {
-    if (!std::isfinite(element(op, a[i], k))) {
+    // A missing value (NaN) stays missing and is no overflow.
+    if (!std::isnan(a[i]) && !std::isfinite(element(op, a[i], k))) {
       K7MSG(c, "ERROR: Math overflow; the values are left as they were.");
       return;
     }
   }
   for (int32_t i = 0; i < n; ++i)
     a[i] = element(op, a[i], k);
+}
+
+bool arithmetic_accepts(std::string_view expr_in) {
+  if (K7LEN(expr_in) <= 2) return true;
+  const std::string expr = upper(trimmed(expr_in.substr(0, 40)));
+  const int32_t len = static_cast<int32_t>(expr.size());
+  float k = 0.0f;
+  for (int32_t p = 1; p <= 18; ++p) {
+    if (!wildcard_match(kPatterns[p - 1], expr)) continue;
+    if (p <= 4) return gf_value(sub(expr, 4, len), len - 3, k);
+    if (p <= 8) {
+      const int64_t h = static_cast<int64_t>(expr.find('#')) + 1;
+      return gf_value(sub(expr, 1, h - 2), static_cast<int32_t>(h - 2), k);
+    }
+    return true;
+  }
+  return gf_value(expr, len, k);
 }
 
 void array_arithmetic(Context& c, float* a, int32_t n, std::string_view expr_in) {

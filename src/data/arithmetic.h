@@ -18,6 +18,10 @@ bool wildcard_match(std::string_view pattern, std::string_view text);
 // constant k to the n elements of a. Never stores a non-finite value.
 void apply_operation(Context& c, float* a, int32_t n, int32_t op, float k);
 
+// Whether array_arithmetic takes the expression without a message: a pattern
+// of the table with a readable constant, a constant, or a plain column.
+bool arithmetic_accepts(std::string_view expr);
+
 // Rewrites the n elements of a by the expression (at most 40 characters).
 void array_arithmetic(Context& c, float* a, int32_t n, std::string_view expr);
 

@@ -156,6 +156,7 @@ void compare_ranges(Context& c, int32_t n) {
   // An empty range (low above high) takes its first value as both ends, so
   // data beyond the start values cannot leave a start value in the range.
   auto add = [](RangePair& r, float v) {
+    if (std::isnan(v)) return; // a missing value counts toward no range
     if (r.LOW > r.HIGH) {
       r.LOW = r.HIGH = v;
       return;
@@ -197,12 +198,14 @@ void compare_ranges(Context& c, int32_t n) {
       ++count;
     }
   } else {
+    // A point with a missing coordinate is not drawn and counts toward no axis.
     for (int32_t i = 0; i < n; ++i) {
+      if (std::isnan(d.X[i]) || std::isnan(d.Y[i])) continue;
       add(rx, d.X[i]);
       add(ry, d.Y[i]);
       add(rz, d.Z[i]);
+      ++count;
     }
-    count = n;
   }
   d.NINSID = count;
   if (c.run.DEBUGF) {

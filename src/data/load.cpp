@@ -4,17 +4,23 @@
 #include "data/load.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <fcntl.h>
+#include <limits>
 #include <memory>
+#include <optional>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "common/messages.h"
+#include "common/statement.h"
 #include "data/arithmetic.h"
 #include "data/autoscale.h"
+#include "data/column_expr.h"
+#include "data/delimited.h"
 #include "data/reader.h"
 #include "data/series.h"
 #include "devices/page.h"
@@ -47,10 +53,57 @@ FilePtr open_data_file(Context& c, const std::string& path) {
   return FilePtr(f);
 }
 
+// What the specifiers ask of each input line beyond the pattern table: whole
+// expressions per slot, and the count of points with a missing value.
+struct ReadPlan {
+  std::array<std::optional<ColumnExpr>, kSlots> expr;
+  int64_t missing = 0;
+};
+
+// The end of an expression that starts at start: the next comma outside
+// quotes and parentheses.
+size_t expression_end(const std::string& specs, size_t start) {
+  int32_t depth = 0;
+  bool quoted = false;
+  for (size_t i = start; i < specs.size(); ++i) {
+    const char ch = specs[i];
+    if (ch == '"') quoted = !quoted;
+    if (quoted) continue;
+    if (ch == '(') ++depth;
+    if (ch == ')' && depth > 0) --depth;
+    if (ch == ',' && depth == 0) return i;
+  }
+  return std::string::npos;
+}
+
+// Whether the table's own reading takes the expression: one '#' and a column
+// 1 to 9 that the pattern expressions handle, or a constant.
+bool pattern_expression(const std::string& e) {
+  const size_t h = e.find('#');
+  if (h == std::string::npos) {
+    float v = 0.0f;
+    return gf_value(e, static_cast<int32_t>(e.size()), v);
+  }
+  if (e.find('#', h + 1) != std::string::npos) return false;
+  size_t j = h + 1;
+  if (j < e.size() && (e[j] == '+' || e[j] == '-')) ++j;
+  const size_t digits = j;
+  while (j < e.size() && e[j] >= '0' && e[j] <= '9')
+    ++j;
+  int32_t v = 0;
+  if (!(j > digits && parse_int(std::string_view(e).substr(h + 1, j - h - 1), v) && v >= 1 &&
+        v <= kMaxColumns))
+    return false;
+  return arithmetic_accepts(e);
+}
+
 // Finds one key in the upper-cased specifier list and fills its column and
-// expression. False on a syntax error (after the two error lines).
+// expression: the pattern table's reading where it takes the expression,
+// otherwise a whole expression (full). False on a syntax error (after the
+// error lines).
 bool extract_key(Context& c, const std::string& specs, std::string_view key, int32_t& col,
-                 Text<40>& expr) {
+                 Text<40>& expr, std::optional<ColumnExpr>& full) {
+  full.reset();
   const size_t pos = specs.find(key);
   if (pos == std::string::npos) {
     col = -1;
@@ -63,6 +116,19 @@ bool extract_key(Context& c, const std::string& specs, std::string_view key, int
       specs.substr(start, stop == std::string::npos ? std::string::npos : stop - start);
   expr = e;
   if (c.run.DEBUGF) K7MSG(c, "Expression buffer: " + e);
+  ExprError why;
+  if (!pattern_expression(e)) {
+    const size_t end = expression_end(specs, start);
+    const std::string whole =
+        specs.substr(start, end == std::string::npos ? std::string::npos : end - start);
+    ColumnExpr x;
+    if (x.parse(whole, why)) {
+      col = x.max_column();
+      expr.clear();
+      full = std::move(x);
+      return true;
+    }
+  }
   bool ok = false;
   const size_t h = e.find('#');
   if (h != std::string::npos) {
@@ -93,6 +159,9 @@ bool extract_key(Context& c, const std::string& specs, std::string_view key, int
     K7MSG(c, "ERROR: Syntax in LOAD specifier for: " + std::string(key));
     K7MSG(c, "Bad buffer: " + specs);
   }
+  if (!why.what.empty())
+    K7MSG(c, "ERROR: LOAD specifier " + std::string(key) + e + ": " + why.what + " at position " +
+                 std::to_string(why.position) + ".");
   return ok;
 }
 
@@ -149,6 +218,12 @@ void process_block(Context& c, int32_t n, bool last) {
 }
 
 void track(Extremes& e, float v, int32_t g, int32_t* newmax) {
+  if (std::isnan(v)) return; // a missing value is no extreme
+  if (std::isnan(e.MAXV)) {
+    // The data set's first values were missing: this is the first value.
+    e = Extremes{v, v, g, g};
+    return;
+  }
   if (v > e.MAXV) {
     e.MAXV = v;
     e.IMAX = g;
@@ -160,26 +235,56 @@ void track(Extremes& e, float v, int32_t g, int32_t* newmax) {
   }
 }
 
-// Stores one point's column values in the next place of the block.
-void store_point(Context& c, const float* vals) {
+// A value worked out in double precision as a point's real; one beyond the
+// real range is missing, as no number is.
+float to_real(double v) {
+  return std::fabs(v) <= std::numeric_limits<float>::max()
+             ? static_cast<float>(v)
+             : std::numeric_limits<float>::quiet_NaN();
+}
+
+// Whether a point of this style may hold a missing value: a series or a
+// polar line breaks there; pies, grids and 3-D data leave the point out.
+bool keeps_gaps(int32_t style) {
+  return style == kStyle2D || style == kStylePolar;
+}
+
+// Stores one point's column values (vals; dvals the same in double precision
+// for the whole expressions) in the next place of the block. A point with a
+// missing value is counted, and left out where the style has no gaps.
+void store_point(Context& c, ReadPlan& plan, const float* vals, const double* dvals) {
   DataState& d = c.data;
   const InterpState& s = c.st;
   const int32_t i = d.NPTS;
   const int32_t g = d.NOFF + i + 1; // global point number
   const bool gridded =
       (s.STYLE == kStyle3D && s.IGRID3 == 1) || (s.STYLE == kStyleContour && s.CGRID);
+  float v6[kSlots];
+  bool missing = false;
+  for (int32_t k = 0; k < kSlots; ++k) {
+    const int32_t col = d.ICOL[k];
+    float v = static_cast<float>(g);
+    if (plan.expr[k]) {
+      v = to_real(plan.expr[k]->eval(dvals, d.NCOLS));
+    } else if (col >= 1) {
+      v = vals[col - 1];
+    }
+    missing = missing || std::isnan(v);
+    v6[k] = v;
+  }
+  if (missing) {
+    ++plan.missing;
+    if (!keeps_gaps(s.STYLE)) return;
+  }
   if (gridded) {
     d.IGX = d.IGX % (s.NX > 0 ? s.NX : 1) + 1;
     d.IGY = d.IGY % (s.NY > 0 ? s.NY : 1) + 1;
   }
   for (int32_t k = 0; k < kSlots; ++k) {
-    const int32_t col = d.ICOL[k];
-    float v = static_cast<float>(g);
-    if (col >= 1)
-      v = vals[col - 1];
-    else if (gridded && k == kX)
+    float v = v6[k];
+    if (d.ICOL[k] < 1 && !plan.expr[k] && gridded && k == kX)
       v = static_cast<float>(d.IGX);
-    else if (gridded && k == kY)
+    else if (d.ICOL[k] < 1 && !plan.expr[k] && gridded && k == kY)
       v = static_cast<float>(d.IGY);
     d.A[k][i] = v;
   }
@@ -253,9 +358,253 @@ void debug_summary(Context& c) {
   K7MSG(c, "Finished scanning data.");
 }
 
+// The last block of a data set: its arithmetic and ranges, and the scratch
+// file completed. Returns the status.
+int32_t finish_read(Context& c) {
+  DataState& d = c.data;
+  process_block(c, d.NPTS, true);
+  if (d.scratch.is_open() && !d.scratch.append(d.A, d.NPTS)) {
+    K7MSG(c, "ERROR: LOAD Scratch file");
+    d.scratch.close();
+    return 2;
+  }
+  d.NOFF += d.NPTS;
+  if (c.run.DEBUGF) debug_summary(c);
+  return 0;
+}
+
 // Names the data file and line of a reading error.
 void where_in_data(Context& c, std::string_view name, int64_t line) {
   K7MSG(c, " Data file " + std::string(name) + ", line " + std::to_string(line) + ".");
+}
+
+// The separator of a data file read as delimited text, or 0 for the plain
+// reader: by SET SEPARATOR, else by the name's ending (.csv, .tsv).
+char file_separator(const DataState& d, std::string_view name) {
+  if (d.SEPMODE == 1) return d.SEPCH;
+  if (d.SEPMODE == 2) return 0;
+  auto ends = [name](std::string_view tail) {
+    if (name.size() < tail.size()) return false;
+    for (size_t i = 0; i < tail.size(); ++i) {
+      char ch = name[name.size() - tail.size() + i];
+      if (ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch - 'A' + 'a');
+      if (ch != tail[i]) return false;
+    }
+    return true;
+  };
+  if (ends(".csv")) return ',';
+  if (ends(".tsv") || ends(".tab")) return '\t';
+  return 0;
+}
+
+// Gives the named columns of the whole expressions their numbers from the
+// header, and sizes the column store. False, after the error, for a name the
+// header does not have.
+bool resolve_columns(Context& c, ReadPlan& plan, const std::vector<std::string>& header,
+                     int64_t header_line) {
+  DataState& d = c.data;
+  for (int32_t k = 0; k < kSlots; ++k) {
+    if (!plan.expr[k] || !plan.expr[k]->needs_names()) continue;
+    std::string unknown;
+    if (plan.expr[k]->resolve(header, unknown)) {
+      d.ICOL[k] = plan.expr[k]->max_column();
+      continue;
+    }
+    if (header.empty()) {
+      K7MSG(c, "ERROR: " + d.NAME + ": no header line names its columns, so #" + unknown +
+                   " cannot be found.");
+    } else {
+      std::string names;
+      for (const std::string& h : header)
+        names += (names.empty() ? "" : ", ") + h;
+      K7MSG(c, "ERROR: " + d.NAME + ", line " + std::to_string(header_line) + ": no column named " +
+                   unknown + "; the columns are: " + names);
+    }
+    return false;
+  }
+  for (int32_t k = 0; k < kSlots; ++k)
+    if (d.ICOL[k] > d.NCOLS) d.NCOLS = d.ICOL[k];
+  d.COLS.assign(static_cast<size_t>(d.NCOLS), 0.0f);
+  d.COLD.assign(static_cast<size_t>(d.NCOLS), 0.0);
+  return true;
+}
+
+bool needs_names(const ReadPlan& plan) {
+  for (const auto& e : plan.expr)
+    if (e && e->needs_names()) return true;
+  return false;
+}
+
+// The warnings a data file earns once: the lines without numbers passed over
+// before its data, and the points with a missing value.
+void skipped_lines_warning(Context& c, int64_t count, int64_t first) {
+  if (count <= 0) return;
+  K7MSG(c, "Warning: " + c.data.NAME + ", line " + std::to_string(first) + ": " +
+               std::to_string(count) + (count == 1 ? " line" : " lines") +
+               " without numbers before the data skipped.");
+}
+
+void missing_warning(Context& c, const ReadPlan& plan) {
+  if (plan.missing <= 0) return;
+  K7MSG(c, "Warning: " + c.data.NAME + ": " + std::to_string(plan.missing) +
+               (plan.missing == 1 ? " point" : " points") + " with a missing value skipped.");
+}
+
+// The lines without numbers before a data file's data: a title, a header
+// naming the columns, a units line. The header is the first of them that
+// holds names alone, as many as the first data line has fields (else the
+// first with that many words, else the first); the others are passed over
+// with one warning.
+struct LeadingLine {
+  int64_t line = 0;
+  std::vector<std::string> words;
+};
+constexpr size_t kMaxLeadingLines = 1000; // kept to choose the header from
+
+bool names_only(const std::vector<std::string>& words) {
+  for (const std::string& w : words) {
+    double v = 0.0;
+    if (field_number(w, '.', v)) return false;
+  }
+  return true;
+}
+
+void choose_header(Context& c, const std::vector<LeadingLine>& lead, size_t data_fields,
+                   std::vector<std::string>& header, int64_t& header_line) {
+  if (lead.empty()) return;
+  // A title such as "Run 7" may have as many words as the data have columns:
+  // a line of names alone is the better header.
+  size_t h = 0;
+  while (h < lead.size() && !(lead[h].words.size() == data_fields && names_only(lead[h].words)))
+    ++h;
+  if (h == lead.size()) {
+    h = 0;
+    while (h < lead.size() && lead[h].words.size() != data_fields)
+      ++h;
+  }
+  if (h == lead.size()) h = 0;
+  header = lead[h].words;
+  header_line = lead[h].line;
+  const int64_t first = lead[h == 0 && lead.size() > 1 ? 1 : 0].line;
+  skipped_lines_warning(c, static_cast<int64_t>(lead.size()) - 1, first);
+}
+
+// Adds one point to the block, moving a full block to the scratch file
+// first. False when the data set ends here (Fail sets status 2).
+bool add_point(Context& c, ReadPlan& plan, Flush& f) {
+  DataState& d = c.data;
+  f = Flush::Done;
+  // A full block moves to the scratch file only when one more point comes,
+  // so a data set of exactly 2048 points stays in memory.
+  if (d.NPTS == kBlock) {
+    f = flush_block(c);
+    if (f != Flush::Done) return false;
+  }
+  store_point(c, plan, d.COLS.data(), d.COLD.data());
+  return true;
+}
+
+// Reads a delimited data file: a header, comment lines and blank lines, then
+// one point per record; a field that is empty, a missing word or text is a
+// missing value. Returns the status (2 no data).
+int32_t read_delimited(Context& c, ReadPlan& plan, std::FILE* f, char sep, int64_t& line) {
+  DataState& d = c.data;
+  DelimitedReader rd(f, sep);
+  std::vector<std::string_view> fields;
+  std::vector<std::string> header;
+  std::vector<LeadingLine> lead;
+  int64_t header_line = 0;
+  bool data = false;
+  for (;;) {
+    const DelimitedReader::Record r = rd.next(fields);
+    if (r == DelimitedReader::Record::End) break;
+    line = rd.line();
+    if (r == DelimitedReader::Record::Error) {
+      if (d.NPTS == 0 && d.NOFF == 0) {
+        K7MSG(c, "NO data values!");
+        where_in_data(c, d.NAME, line);
+        return 2;
+      }
+      K7MSG(c, "ERROR: Reading data point.");
+      K7MSG(c, "Will use the values read so far.");
+      where_in_data(c, d.NAME, line);
+      break;
+    }
+    const std::string_view first = field_trim(fields[0]);
+    if (fields.size() == 1 && first.empty()) continue; // a blank line
+    if (!first.empty() && first[0] == '#') continue;   // a comment line
+    if (!data) {
+      double v = 0.0;
+      bool number = false;
+      for (std::string_view fld : fields)
+        number = number || field_number(fld, d.DECIMAL, v);
+      if (!number) {
+        if (lead.size() < kMaxLeadingLines) {
+          LeadingLine l{line, {}};
+          for (std::string_view fld : fields)
+            l.words.emplace_back(field_trim(fld));
+          lead.push_back(std::move(l));
+        }
+        continue;
+      }
+      data = true;
+      choose_header(c, lead, fields.size(), header, header_line);
+      if (!resolve_columns(c, plan, header, header_line)) return 2;
+    }
+    for (int32_t i = 0; i < d.NCOLS; ++i) {
+      double v = std::numeric_limits<double>::quiet_NaN();
+      if (static_cast<size_t>(i) < fields.size() && !field_number(fields[i], d.DECIMAL, v))
+        v = std::numeric_limits<double>::quiet_NaN();
+      d.COLD[i] = v;
+      d.COLS[i] = to_real(v);
+    }
+    Flush fl;
+    if (!add_point(c, plan, fl)) {
+      if (fl == Flush::Fail) return 2;
+      break;
+    }
+  }
+  // Lines but no number: no data. An empty file is no fault, as in a plain one.
+  if (!data && line > 0) {
+    K7MSG(c, "NO data values!");
+    where_in_data(c, d.NAME, line);
+    return 2;
+  }
+  return 0;
+}
+
+// The lines of a plain data file before its first number: comment lines,
+// blank lines and lines without numbers, of which one may be the header
+// (else the last comment line names the columns, as in "# time temp").
+// Leaves the first data line held in the work buffer. False when the file
+// holds lines but no number (a file of blank lines holds no data and no
+// fault: true, nothing held).
+bool plain_file_start(Context& c, const DataInput& in, std::vector<std::string>& header,
+                      int64_t& header_line, bool& held) {
+  DataState& d = c.data;
+  std::vector<LeadingLine> lead;
+  LeadingLine comment;
+  DataInput all = in;
+  all.file_rules = false; // the comment lines are looked at here
+  for (;;) {
+    const int st = next_data_line(all, d.line);
+    if (st <= 0) return lead.empty() && comment.line == 0 ? (held = false, true) : false;
+    if (K7LEN(d.line) == 0) continue;
+    if (comment_line(d.line)) {
+      comment = LeadingLine{*in.lines, header_words(d.line)};
+      continue;
+    }
+    if (starts_with_number(d.line)) break;
+    if (lead.size() < kMaxLeadingLines)
+      lead.push_back(LeadingLine{*in.lines, header_words(d.line)});
+  }
+  choose_header(c, lead, header_words(d.line).size(), header, header_line);
+  if (header_line == 0 && comment.line > 0) {
+    header = comment.words;
+    header_line = comment.line;
+  }
+  held = true;
+  return true;
 }
 
 // The read phase: returns the status (0, 1 file not opened, 2 no data).
@@ -291,14 +640,18 @@ int32_t read_phase(Context& c, std::string_view buf) {
 
   // Specifiers.
   static constexpr std::string_view kKeys[kSlots] = {"X=", "Y=", "Z=", "SX=", "SY=", "SZ="};
+  ReadPlan plan;
   int32_t errors = 0;
   for (int32_t k = 0; k < kSlots; ++k)
-    if (!extract_key(c, specs, kKeys[k], d.ICOL[k], d.EXPR[k])) ++errors;
+    if (!extract_key(c, specs, kKeys[k], d.ICOL[k], d.EXPR[k], plan.expr[k])) ++errors;
   if (style == kStylePie) {
     static constexpr std::string_view kPieKeys[3] = {"S=", "C=", "A="};
     static constexpr int32_t kPieSlots[3] = {kX, kSX, kSY};
-    for (int32_t k = 0; k < 3; ++k)
-      if (!extract_key(c, specs, kPieKeys[k], d.ICOL[kPieSlots[k]], d.EXPR[kPieSlots[k]])) ++errors;
+    for (int32_t k = 0; k < 3; ++k) {
+      const int32_t slot = kPieSlots[k];
+      if (!extract_key(c, specs, kPieKeys[k], d.ICOL[slot], d.EXPR[slot], plan.expr[slot]))
+        ++errors;
+    }
   }
   for (int32_t k = 0; k < kSlots; ++k)
     if (d.ICOL[k] > d.NCOLS) d.NCOLS = d.ICOL[k];
@@ -315,12 +668,15 @@ int32_t read_phase(Context& c, std::string_view buf) {
     usage_block(c, text);
     return 2;
   }
+  d.COLS.assign(static_cast<size_t>(d.NCOLS), 0.0f);
+  d.COLD.assign(static_cast<size_t>(d.NCOLS), 0.0);
 
   // Open the data source.
   FilePtr file;
   DataInput in;
   int64_t file_lines = 0;
   in.lines = &file_lines;
+  bool held = false;
   if (stream) {
     in.f = c.io.file(c.io.INCHAN);
     in.command_stream = true;
@@ -341,11 +697,28 @@ int32_t read_phase(Context& c, std::string_view buf) {
       return 1;
     }
     in.f = file.get();
+    in.file_rules = true;
+    in.held = &held;
+    if (const char sep = file_separator(d, source); sep != 0) {
+      const int32_t st = read_delimited(c, plan, file.get(), sep, file_lines);
+      file.reset();
+      missing_warning(c, plan);
+      return st != 0 ? st : finish_read(c);
+    }
+    std::vector<std::string> header;
+    int64_t header_line = 0;
+    if (!plain_file_start(c, in, header, header_line, held)) {
+      K7MSG(c, "NO data values!");
+      where_in_data(c, d.NAME, file_lines);
+      return 2;
+    }
+    if (!resolve_columns(c, plan, header, header_line)) return 2;
   }
+  if (needs_names(plan) && !resolve_columns(c, plan, {}, 0)) return 2;
 
   // Read the points.
-  float* vals = d.COLS.data();
   for (;;) {
+    float* vals = d.COLS.data();
     const PointRead r = in.f ? read_point(in, d.line, d.NCOLS, vals) : PointRead::End;
     if (r == PointRead::End) {
       if (in.command_stream) {
@@ -369,27 +742,17 @@ int32_t read_phase(Context& c, std::string_view buf) {
       }
       break;
     }
-    // A full block moves to the scratch file only when one more point comes,
-    // so a data set of exactly 2048 points stays in memory.
-    if (d.NPTS == kBlock) {
-      const Flush f = flush_block(c);
-      if (f == Flush::Fail) return 2;
-      if (f == Flush::EndData) break;
+    for (int32_t i = 0; i < d.NCOLS; ++i)
+      d.COLD[i] = vals[i];
+    Flush fl;
+    if (!add_point(c, plan, fl)) {
+      if (fl == Flush::Fail) return 2;
+      break;
     }
-    store_point(c, vals);
   }
   file.reset();
-
-  // The last block.
-  process_block(c, d.NPTS, true);
-  if (d.scratch.is_open() && !d.scratch.append(d.A, d.NPTS)) {
-    K7MSG(c, "ERROR: LOAD Scratch file");
-    d.scratch.close();
-    return 2;
-  }
-  d.NOFF += d.NPTS;
-  if (c.run.DEBUGF) debug_summary(c);
-  return 0;
+  missing_warning(c, plan);
+  return finish_read(c);
 }
 
 // Walks the data set block by block: the buffer when it holds everything,
@@ -462,6 +825,54 @@ bool walk_data_set(Context& c, const std::function<void(int32_t n, int32_t offse
   if (!d.scratch.rewind() || !d.scratch.read(d.A, first)) return fail();
   d.NPTS = first;
   return true;
+}
+
+void set_separator(Context& c, SetValue& s) {
+  DataState& d = c.data;
+  const std::string_view v = s.value.view();
+  const char one = s.kept(1);
+  if (v.starts_with("AUTO")) {
+    d.SEPMODE = 0;
+  } else if (v.starts_with("NONE") || v.starts_with("OFF")) {
+    d.SEPMODE = 2;
+  } else if (v.starts_with("TAB")) {
+    d.SEPMODE = 1;
+    d.SEPCH = '\t';
+  } else if (v.starts_with("COMMA")) {
+    d.SEPMODE = 1;
+    d.SEPCH = ',';
+  } else if (v.starts_with("SEMI")) {
+    d.SEPMODE = 1;
+    d.SEPCH = ';';
+  } else if (s.v == 1 && one != '"' && one != '#' && one != '.' && one != '-' && one != '+' &&
+             !(one >= '0' && one <= '9') && !(one >= 'A' && one <= 'Z') &&
+             !(one >= 'a' && one <= 'z') && one != d.DECIMAL) {
+    d.SEPMODE = 1;
+    d.SEPCH = one;
+  } else {
+    K7MSG(
+        c,
+        "ERROR: SET SEPARATOR takes AUTO, NONE, TAB, COMMA, SEMICOLON or one sign such as ; or |");
+    set_error_lines(c, s.stmt.view());
+    return;
+  }
+  if (c.run.DEBUGF) K7MSG(c, "SET: Data separator to " + std::string(trimmed(v)));
+}
+
+void set_decimal(Context& c, SetValue& s) {
+  DataState& d = c.data;
+  const std::string_view v = s.value.view();
+  char mark = 0;
+  if (v.starts_with(",") || v.starts_with("COMMA")) mark = ',';
+  if (v.starts_with(".") || v.starts_with("POINT")) mark = '.';
+  if (mark == 0 || (mark == ',' && d.SEPMODE == 1 && d.SEPCH == ',')) {
+    K7MSG(c, mark == 0 ? "ERROR: SET DECIMAL takes POINT (.) or COMMA (,)"
+                       : "ERROR: SET DECIMAL=COMMA needs another separator (SET SEPARATOR=;)");
+    set_error_lines(c, s.stmt.view());
+    return;
+  }
+  d.DECIMAL = mark;
+  if (c.run.DEBUGF) K7MSG(c, std::string("SET: Decimal mark to ") + mark);
 }
 
 void K7LOAD(Context& c, std::string_view buf, bool read, bool autoscale, BlockPlotter plotter,

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "common/context.h"
+#include "common/statement.h"
 
 namespace k7 {
 
@@ -29,5 +30,12 @@ void K7LOAD(Context& c, std::string_view buf, bool read, bool autoscale, BlockPl
 // stands after it, where the plot phase's walk left it. False, after
 // "ERROR: LOAD Scratch file", when the scratch file cannot be read back.
 bool walk_data_set(Context& c, const std::function<void(int32_t n, int32_t offset)>& fn);
+
+// SET SEPARATOR: which data files are read as delimited text (AUTO by the
+// ending .csv or .tsv, NONE never, TAB, COMMA, SEMICOLON or one sign: every
+// data file with that separator). SET DECIMAL: the decimal mark of their
+// numbers (POINT or COMMA).
+void set_separator(Context& c, SetValue& s);
+void set_decimal(Context& c, SetValue& s);
 
 } // namespace k7

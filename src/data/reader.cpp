@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 
 #include "common/channels.h"
 
@@ -53,17 +54,83 @@ bool read_data_line(std::FILE* f, std::string& line, bool& error) {
 
 // 1: a line was read, 0: end of input, -1: read error.
 int next_line(const DataInput& in, std::string& line) {
-  bool error = false;
-  bool ok = in.command_stream ? read_line(in.f, line, kMaxLine, &error)
-                              : read_data_line(in.f, line, error);
-  if (ok) {
-    if (in.lines) ++*in.lines;
+  if (in.held && *in.held) {
+    *in.held = false;
     return 1;
   }
-  return error ? -1 : 0;
+  for (;;) {
+    bool error = false;
+    bool ok = in.command_stream ? read_line(in.f, line, kMaxLine, &error)
+                                : read_data_line(in.f, line, error);
+    if (!ok) return error ? -1 : 0;
+    if (in.lines) ++*in.lines;
+    if (!in.file_rules || !comment_line(line)) return 1;
+  }
 }
 
 } // namespace
+
+bool missing_token(std::string_view t) {
+  auto is = [t](std::string_view w) {
+    if (t.size() != w.size()) return false;
+    for (size_t i = 0; i < t.size(); ++i) {
+      const char ch = t[i] >= 'a' && t[i] <= 'z' ? static_cast<char>(t[i] - 'a' + 'A') : t[i];
+      if (ch != w[i]) return false;
+    }
+    return true;
+  };
+  return is("NAN") || is("NA") || is("N/A") || is("NULL") || is("NONE");
+}
+
+bool comment_line(std::string_view line) {
+  for (char ch : line) {
+    if (ch == '#') return true;
+    if (ch != ' ' && ch != '\t') return false;
+  }
+  return false;
+}
+
+int next_data_line(const DataInput& in, std::string& line) {
+  return next_line(in, line);
+}
+
+bool starts_with_number(std::string_view line) {
+  size_t p = 0;
+  while (p < line.size() && is_separator(line[p]))
+    ++p;
+  size_t q = p;
+  while (q < line.size() && !is_separator(line[q]))
+    ++q;
+  if (p == q) return false;
+  const std::string_view tok = line.substr(p, q - p);
+  float v = 0.0f;
+  return parse_data_real(tok, v) || missing_token(tok);
+}
+
+std::vector<std::string> header_words(std::string_view line) {
+  std::vector<std::string> words;
+  size_t p = 0;
+  while (p < line.size() && (line[p] == ' ' || line[p] == '\t' || line[p] == '#'))
+    ++p;
+  while (p < line.size()) {
+    while (p < line.size() && is_separator(line[p]))
+      ++p;
+    if (p == line.size()) break;
+    size_t q = p;
+    if (line[p] == '"') {
+      q = line.find('"', p + 1);
+      if (q == std::string_view::npos) q = line.size();
+      words.emplace_back(line.substr(p + 1, q - p - 1));
+      p = q + 1;
+      continue;
+    }
+    while (q < line.size() && !is_separator(line[q]))
+      ++q;
+    words.emplace_back(line.substr(p, q - p));
+    p = q;
+  }
+  return words;
+}
 
 bool parse_data_real(std::string_view tok, float& value) {
   const char* p = tok.data();
@@ -145,8 +212,13 @@ PointRead read_point(const DataInput& in, std::string& line, int32_t ncols, floa
       const char* t = p;
       while (p < end && !is_separator(*p))
         ++p;
-      if (!parse_data_real(std::string_view(t, static_cast<size_t>(p - t)), values[got]))
-        return PointRead::Error;
+      const std::string_view tok(t, static_cast<size_t>(p - t));
+      if (!parse_data_real(tok, values[got])) {
+        if (!in.file_rules) return PointRead::Error;
+        if (tok[0] == '#') break; // the rest of the line is a comment
+        if (!missing_token(tok)) return PointRead::Error;
+        values[got] = std::numeric_limits<float>::quiet_NaN();
+      }
       ++got;
     }
   }

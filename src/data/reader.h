@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace k7 {
 
@@ -26,7 +27,33 @@ struct DataInput {
   bool command_stream = false;
   // Counts the lines read (none: not counted).
   int64_t* lines = nullptr;
+  // A data file (not inline data): lines starting with '#' are comments, a
+  // token starting with '#' ends a line's values, and NaN, NA, N/A, null and
+  // None read as a missing value (NaN).
+  bool file_rules = false;
+  // When set, the line already in the work buffer is the next one to read
+  // (the data-file scan before the first number leaves it there).
+  bool* held = nullptr;
 };
+
+// A word that stands for a value that was not measured: NaN, NA, N/A, null or
+// None, in any letter case.
+bool missing_token(std::string_view token);
+
+// A data-file line that is a comment: its first non-blank character is '#'.
+bool comment_line(std::string_view line);
+
+// Reads the next line of a data set into line (comment lines of a data file
+// are passed over). 1 a line, 0 end of input, -1 read error.
+int next_data_line(const DataInput& in, std::string& line);
+
+// Whether a line read by next_data_line starts with a number (or a missing
+// value): the data begin on such a line.
+bool starts_with_number(std::string_view line);
+
+// The words of a header line: separated by blanks, commas or tabs, with a
+// leading '#' and quotes around a word dropped.
+std::vector<std::string> header_words(std::string_view line);
 
 enum class PointRead { Point, End, Error };
 

@@ -39,6 +39,11 @@ void error_halves(int32_t side, float e, float& low, float& high) {
   high = side == -1 ? 0.0f : e;
 }
 
+// A point of the block whose X or Y is missing: nothing is drawn for it.
+bool missing_point(const DataState& d, int32_t i) {
+  return std::isnan(d.X[static_cast<size_t>(i)]) || std::isnan(d.Y[static_cast<size_t>(i)]);
+}
+
 // Error bars of one block at every k-th point. An increment of 0 or less
 // (which SYMBOL accepts) would never advance: every point gets its bar.
 void error_bars(Context& c, int32_t n) {
@@ -53,6 +58,7 @@ void error_bars(Context& c, int32_t n) {
     debug_msg(c, "With vertical error bars");
     const int32_t lg = s.Y.TYPE == "LOG" ? 1 : 0;
     for (int32_t i = 0; i < n; i += k) {
+      if (missing_point(d, i) || std::isnan(d.SY[static_cast<size_t>(i)])) continue;
       error_halves(side, d.SY[static_cast<size_t>(i)], low, high);
       K7ERRV(c, d.X[static_cast<size_t>(i)], d.Y[static_cast<size_t>(i)], low, high, hat, lg);
     }
@@ -61,6 +67,7 @@ void error_bars(Context& c, int32_t n) {
     debug_msg(c, "With horizontal error bars");
     const int32_t lg = s.X.TYPE == "LOG" ? 1 : 0;
     for (int32_t i = 0; i < n; i += k) {
+      if (missing_point(d, i) || std::isnan(d.SX[static_cast<size_t>(i)])) continue;
       error_halves(side, d.SX[static_cast<size_t>(i)], low, high);
       K7ERRH(c, d.X[static_cast<size_t>(i)], d.Y[static_cast<size_t>(i)], low, high, hat, lg);
     }
@@ -114,6 +121,7 @@ void draw_bars(Context& c, int32_t n, BarAxis on) {
   const bool draw = !(axis.TYPE == "RAN" && c.run.NEWFIL);
   for (int32_t j = 0; j < n; ++j) {
     const auto i = static_cast<size_t>(j);
+    if (std::isnan(where[i]) || std::isnan(length[i])) continue; // a missing bar
     if (draw) {
       const auto [x, y] = xy(where[i], c.series.BASE[i]);
       K7PLOT(c, x, y, kPenMoveData);
@@ -227,6 +235,57 @@ void plot_series_block(Context& c, int32_t n, bool first) {
   }
 }
 
+namespace {
+
+// K7CURV over a block with missing points: the same drawing, with the pen
+// lifted over every point whose X or Y is missing; symbols go on the points
+// that are there.
+template <class Mark>
+void curve_with_gaps(Context& c, const float* x, const float* y, int32_t n, int32_t k, int32_t p,
+                     bool line, bool symbols, int32_t move, int32_t draw, Mark& mark) {
+  SeriesState& ss = c.series;
+  auto missing = [&](int32_t i) { return std::isnan(x[i]) || std::isnan(y[i]); };
+  bool up = true; // the next point starts a new piece
+  if (p > 0) {
+    ss.ICOUNT = 0;
+  } else if (!std::isnan(ss.XLAST) && !std::isnan(ss.YLAST)) {
+    K7PLOT(c, ss.XLAST, ss.YLAST, move);
+    up = false;
+  }
+  for (int32_t i = 0; i < n; ++i) {
+    if (missing(i)) {
+      up = true;
+      continue;
+    }
+    const int32_t pen = up ? move : draw;
+    up = false;
+    if (!symbols) {
+      K7PLOT(c, x[i], y[i], pen);
+    } else if (!line) {
+      if (i % k != 0) continue;
+      K7PLOT(c, x[i], y[i], move);
+      mark(x[i], y[i]);
+    } else if (k == 1) {
+      K7PLOT(c, x[i], y[i], pen);
+      mark(x[i], y[i]);
+    } else {
+      K7PLOT(c, x[i], y[i], pen);
+      if (ss.ICOUNT == 0) {
+        mark(x[i], y[i]);
+        ss.ICOUNT = k - 1;
+      } else {
+        --ss.ICOUNT;
+      }
+    }
+  }
+  if (n > 0) {
+    ss.XLAST = x[n - 1];
+    ss.YLAST = y[n - 1];
+  }
+}
+
+} // namespace
+
 void K7CURV(Context& c, const float* x, const float* y, int32_t n, int32_t k, std::string_view s,
             int32_t p) {
   SeriesState& ss = c.series;
@@ -262,6 +321,15 @@ void K7CURV(Context& c, const float* x, const float* y, int32_t n, int32_t k, st
     K7TEXT(c, sym, l, 0.0f);
     if (line) K7PLOT(c, px, py, move);
   };
+
+  // A missing value (NaN) breaks the line: the next point is moved to.
+  bool gaps = p < 0 && (std::isnan(ss.XLAST) || std::isnan(ss.YLAST));
+  for (int32_t i = 0; i < n && !gaps; ++i)
+    gaps = std::isnan(x[i]) || std::isnan(y[i]);
+  if (gaps) {
+    curve_with_gaps(c, x, y, n, k, p, line, symbols, move, draw, mark);
+    return;
+  }
 
   if (p > 0) {
     if (n > 0) K7PLOT(c, x[0], y[0], move);

@@ -97,12 +97,19 @@ constexpr std::array<KeywordEntry, kKeywordCount> kKeywords{{
 constexpr int32_t kLineMax = 255;
 
 // The statement buffer ends before a '#' that is not directly preceded by
-// '=', '(' or a backslash.
-bool starts_comment(std::string_view line, int32_t i) {
+// '=', '(' or a backslash. In the column expressions of LOAD and SCAN a '#'
+// after an operator names a column too (y=#2-#3), so there it goes on.
+bool starts_comment(std::string_view line, int32_t i, bool expressions) {
   if (at(line, i) != '#') return false;
   const char before = at(line, i - 1);
+  if (expressions &&
+      (before == '+' || before == '-' || before == '*' || before == '/' || before == '^'))
+    return false;
   return before != '=' && before != '(' && before != '\\';
 }
+
+constexpr int32_t kKeywordLoad = 4;
+constexpr int32_t kKeywordScan = 54;
 
 } // namespace
 
@@ -171,7 +178,7 @@ int32_t K7KWD(Context& c, std::string& line, Text<255>& buffer) {
 
   int32_t end = static_cast<int32_t>(line.size());
   for (int32_t k = i + 1; k <= static_cast<int32_t>(line.size()); ++k) {
-    if (starts_comment(line, k)) {
+    if (starts_comment(line, k, index == kKeywordLoad || index == kKeywordScan)) {
       end = k - 1;
       break;
     }

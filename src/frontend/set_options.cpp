@@ -1,4 +1,4 @@
-// The SET statement: option=value and the 25-name option table with its
+// The SET statement: option=value and the option table with its
 // leading-part matching. The options of the interpreter's own setting PAUSE,
 // DEVICE and BACK are here; every other option's
 // handler lives with the subsystem whose setting it changes.
@@ -7,6 +7,7 @@
 #include "axes/axis_statements.h"
 #include "common/messages.h"
 #include "common/statement.h"
+#include "data/load.h"
 #include "data/series.h"
 #include "devices/device_table.h"
 #include "frontend/statements.h"
@@ -29,7 +30,7 @@ void set_pause(Context& c, SetValue& s);
 
 // Table order is the option index (1-based); a leading part of a name selects
 // the first option it begins. Building an option is a change of one row.
-constexpr std::array<SetOption, 25> kOptions{{
+constexpr std::array<SetOption, 27> kOptions{{
     {"ERROR_HAT", set_error_hat},       // 1
     {"UP_TITLE", set_up_title},         // 2
     {"WIRE", set_wire},                 // 3
@@ -55,6 +56,10 @@ constexpr std::array<SetOption, 25> kOptions{{
     {"LABEL_PREFIX", set_label_prefix}, // 23
     {"LABEL_SUFFIX", set_label_suffix}, // 24
     {"DELIMITER", set_delimiter},       // 25
+    // Beyond the original 25: placed after them, so that no leading part that
+    // selected an option before selects another now.
+    {"SEPARATOR", set_separator}, // 26
+    {"DECIMAL", set_decimal},     // 27
 }};
 
 void set_device(Context& c, SetValue& s) {

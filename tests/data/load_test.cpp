@@ -4,8 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
+#include <limits>
 #include <string>
+#include <vector>
 
 #include "common/channels.h"
 #include "test_context.h"
@@ -82,11 +85,7 @@ TEST(K7LOAD, SpecifierErrorsIgnoreTheStatementWithStatusTwo) {
   struct Case {
     const char* arg;
     const char* key;
-  } cases[] = {{"d.dat,x=#a", "X="},
-               {"d.dat,y=#0", "Y="},
-               {"d.dat,y=#10", "Y="},
-               {"d.dat,x=#1,y=abc", "Y="},
-               {"x=#,y=#2", "X="}};
+  } cases[] = {{"d.dat,y=#0", "Y="}, {"d.dat,x=#1,y=abc", "Y="}, {"x=#,y=#2", "X="}};
   for (const Case& k : cases) {
     LoadFixture f;
     f.dir.write("d.dat", "1 2\n");
@@ -129,8 +128,8 @@ TEST(K7LOAD, SpecifierColumnsConstantsAndDefaults) {
 TEST(K7LOAD, ReadErrorsKeepWhatWasReadOrReportNoData) {
   LoadFixture f;
   f.dir.write("bad.dat", "1 2\n3 1e400\n5 6\n");
-  f.dir.write("text.dat", "x y\n1 2\n");
-  f.dir.write("empty.dat", "");
+  f.dir.write("text.dat", "no numbers here\nnor here\n");
+  f.dir.write("empty.dat", "\n\n");
   EXPECT_EQ(f.load("bad.dat"), 0);
   EXPECT_EQ(f.d().NOFF, 1);
   EXPECT_EQ(f.t.messages(), "ERROR: Reading data point.\nWill use the values read so far.\n"
@@ -140,6 +139,142 @@ TEST(K7LOAD, ReadErrorsKeepWhatWasReadOrReportNoData) {
   EXPECT_TRUE(has(f.t.messages(), "NO data values!\n"));
   EXPECT_EQ(f.load("empty.dat"), 0);
   EXPECT_EQ(f.d().NOFF, 0);
+}
+
+// A data file as it comes out of a spreadsheet, a logger or a script: what
+// each form stores, and the one warning it earns.
+TEST(K7LOAD, DataFilesAsPeopleHaveThem) {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  struct Case {
+    const char* what;
+    const char* file;
+    const char* text;
+    const char* arg;
+    std::vector<float> x, y;
+    const char* warning; // a part of the messages ("" none)
+  } cases[] = {
+      {"header line names the columns",
+       "h.dat",
+       "time value other\n1 10 5\n2 20 6\n",
+       "h.dat,x=#TIME,y=#other",
+       {1, 2},
+       {5, 6},
+       ""},
+      {"comments anywhere, a title and a units line",
+       "c.dat",
+       "Run 7\n# made by hand\nt v\n(s) (V)\n1 2\n# pause\n3 4 # trailing note\n",
+       "c.dat",
+       {1, 3},
+       {2, 4},
+       "c.dat, line 1: 2 lines without numbers before the data skipped."},
+      {"a comment line names the columns",
+       "k.dat",
+       "# t volts\n1 2\n2 3\n",
+       "k.dat,y=#volts",
+       {1, 2},
+       {2, 3},
+       ""},
+      {"missing words break the series",
+       "m.dat",
+       "1 2\n2 NaN\n3 na\nnull 4\n5 6\n",
+       "m.dat",
+       {1, 2, 3, nan, 5},
+       {2, nan, nan, 4, 6},
+       "m.dat: 3 points with a missing value skipped."},
+      {"csv: quotes, doubled quotes, separators inside, CRLF, empty cells",
+       "q.csv",
+       "\"name\",\"a\",\"b\"\r\n\"x, \"\"y\"\"\",1,2\r\nz,,3\r\n\"w\",4,text\r\n",
+       "q.csv,x=#a,y=#b",
+       {1, nan, 4},
+       {2, 3, nan},
+       "q.csv: 2 points with a missing value"},
+      {"csv with a byte order mark and a units row",
+       "u.csv",
+       "\xEF\xBB\xBF"
+       "a,b\nm,s\n1,2\n",
+       "u.csv,x=#A,y=#b",
+       {1},
+       {2},
+       "u.csv, line 2: 1 line without numbers"},
+      {"tsv: columns past the ninth",
+       "w.tsv",
+       "1\t2\t3\t4\t5\t6\t7\t8\t9\t10\t11\t12\n",
+       "w.tsv,x=#12,y=#10-#1",
+       {12},
+       {9},
+       ""},
+      {"whole expressions on a plain file",
+       "e.dat",
+       "2 3 4\n",
+       "e.dat,x=(#1+#2)/2,y=-#3^2",
+       {2.5f},
+       {-16},
+       ""},
+  };
+  for (const Case& k : cases) {
+    LoadFixture f;
+    f.dir.write(k.file, k.text);
+    EXPECT_EQ(f.load(k.arg), 0) << k.what << "\n" << f.t.messages();
+    ASSERT_EQ(f.d().NOFF, static_cast<int32_t>(k.x.size())) << k.what;
+    for (size_t i = 0; i < k.x.size(); ++i) {
+      if (std::isnan(k.x[i]))
+        EXPECT_TRUE(std::isnan(f.d().X[i])) << k.what << " point " << i;
+      else
+        EXPECT_EQ(f.d().X[i], k.x[i]) << k.what << " point " << i;
+      if (std::isnan(k.y[i]))
+        EXPECT_TRUE(std::isnan(f.d().Y[i])) << k.what << " point " << i;
+      else
+        EXPECT_EQ(f.d().Y[i], k.y[i]) << k.what << " point " << i;
+    }
+    const std::string m = f.t.messages();
+    if (*k.warning)
+      EXPECT_TRUE(has(m, k.warning)) << k.what << "\n" << m;
+    else
+      EXPECT_EQ(m, "") << k.what;
+  }
+}
+
+// Named columns that do not exist, expressions that cannot be read: errors
+// that name the file, the line, the known columns or the position.
+TEST(K7LOAD, ColumnNamesAndExpressionsReportWhatIsWrong) {
+  LoadFixture f;
+  f.dir.write("h.csv", "date,price\n1,2\n");
+  f.dir.write("n.dat", "1 2\n");
+  EXPECT_EQ(f.load("h.csv,y=#volume"), 2);
+  EXPECT_TRUE(has(f.t.messages(), "h.csv, line 1: no column named VOLUME; the columns are: "
+                                  "date, price\n"))
+      << f.t.messages();
+  EXPECT_EQ(f.d().NOFF, 0);
+  EXPECT_EQ(f.load("n.dat,y=#\"temp max\""), 2);
+  EXPECT_TRUE(has(f.t.messages(), "no header line names its columns, so #TEMP MAX"))
+      << f.t.messages();
+  // Not a whole expression and not a pattern: the pattern reading's own error,
+  // then where the expression stops making sense.
+  EXPECT_EQ(f.load("n.dat,y=#2*(#1"), 0);
+  EXPECT_TRUE(has(f.t.messages(), "ERROR: LOAD specifier Y=#2*(#1: ')' expected at position 7.\n"))
+      << f.t.messages();
+  EXPECT_EQ(f.load("n.dat,y=#0"), 2);
+  EXPECT_TRUE(has(f.t.messages(), "ERROR: LOAD specifier Y=#0: no such column number at "
+                                  "position 2.\n"))
+      << f.t.messages();
+}
+
+// Points with a missing value: the pie, grid and 3-D styles leave them out,
+// the ranges of the series styles ignore them.
+TEST(K7LOAD, MissingValuesCountTowardNoRange) {
+  LoadFixture f;
+  f.dir.write("m.dat", "1 2 3\n2 NaN 4\n3 5 6\n");
+  f.t.c.st.X.AUTO = f.t.c.st.Y.AUTO = true;
+  EXPECT_EQ(f.load("m.dat,x=#1,y=#2"), 0);
+  EXPECT_EQ(f.d().NOFF, 3);
+  EXPECT_EQ(f.t.c.st.Y.MIN, 2.0f);
+  EXPECT_EQ(f.t.c.st.X.MIN, 1.0f);
+  LoadFixture g;
+  g.dir.write("m.dat", "1 2 3\n2 NaN 4\n3 5 6\n");
+  g.t.c.st.STYLE = kStyleContour;
+  EXPECT_EQ(g.load("m.dat"), 0);
+  EXPECT_EQ(g.d().NOFF, 2);
+  EXPECT_EQ(g.d().Y[1], 5.0f);
 }
 
 TEST(K7LOAD, InlineDataEndAtTheFirstTextLineWhichIsConsumed) {

@@ -6,8 +6,9 @@ whole command file. Blocks marked `xqos2 error` show a mistake on purpose:
 they must run to the end and must report at least one error. Blocks marked
 `xqos2 pending` show a statement that is not built yet: they are listed and
 not run. Each example runs in a fresh directory holding a copy of the data
-files of docs/examples/ and examples/, on the XQ device (the plot goes nowhere), with K7LIB at the source lib/ and a
-time limit.
+files (.dat, .csv, .tsv, .txt, .json) of docs/examples/ and examples/, on the
+XQ device (the plot goes nowhere), with K7LIB at the source lib/ and a time
+limit.
 
 usage: check_examples.py XQOS2 MANUAL [MANUAL ...]
 """
@@ -52,7 +53,7 @@ def run(xqos2, lib, data_dirs, text):
         for data_dir in data_dirs:
             for name in os.listdir(data_dir):
                 src = os.path.join(data_dir, name)
-                if os.path.isfile(src) and name.endswith(".dat"):
+                if os.path.isfile(src) and name.endswith((".dat", ".csv", ".tsv", ".txt", ".json")):
                     shutil.copy(src, tmp)
         cmd = os.path.join(tmp, "example.cmd")
         with open(cmd, "w", encoding="utf-8") as f:

@@ -14,7 +14,7 @@
 namespace k7 {
 
 inline constexpr int32_t kBlock = 2048;       // points held in memory
-inline constexpr int32_t kMaxColumns = 9;     // column values of one input line
+inline constexpr int32_t kMaxColumns = 9;     // columns the pattern expressions reach
 inline constexpr float kRangeLow = 1.0e37f;   // start value of a range's low end
 inline constexpr float kRangeHigh = -1.0e37f; // start value of a range's high end
 
@@ -93,9 +93,17 @@ struct DataState {
   RangePair R[3];
   int32_t NINSID = 0;
 
-  // Reused buffers of the data reader (no allocation per line).
+  // Reused buffers of the data reader (no allocation per line): the line, and
+  // one line's column values in single and in double precision.
   std::string line;
-  std::array<float, kMaxColumns> COLS{};
+  std::vector<float> COLS;
+  std::vector<double> COLD;
+
+  // Delimited data files (SET SEPARATOR, SET DECIMAL): SEPMODE 0 by the file
+  // name's ending (.csv comma, .tsv tab), 1 every data file with SEPCH, 2 none.
+  int32_t SEPMODE = 0;
+  char SEPCH = ',';
+  char DECIMAL = '.';
 
   DataState() = default;
   DataState(const DataState&) = delete;
