@@ -11,7 +11,7 @@ GEN := $(shell command -v ninja >/dev/null 2>&1 && echo "-G Ninja")
 # Rebuilds share compiled objects through ccache when it is installed.
 LAUNCHER := $(shell command -v ccache >/dev/null 2>&1 && echo "-DCMAKE_CXX_COMPILER_LAUNCHER=ccache")
 # Each fuzz target runs this long; the targets together stay within three
-# minutes (eight targets now). A target uses tests/fuzz/NAME.dict when there
+# minutes (nine targets now). A target uses tests/fuzz/NAME.dict when there
 # is one, else the shared keywords.dict. Each starts from its seeds
 # (tests/fuzz/seeds/NAME) and from the corpus kept from longer campaigns
 # (tests/fuzz/corpus/NAME, merged with -merge=1), when there is one. One input

@@ -1,0 +1,57 @@
+// Fuzz target for data files as people have them: the first byte picks the
+// file's form (CSV, TSV, a semicolon export with decimal commas, a plain file)
+// and the plot style, the first line is the specifier list (column names,
+// numbers past the ninth, whole expressions), the rest is the file.
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+#include "common/context.h"
+#include "common/platform.h"
+#include "data/load.h"
+#include "memory_platform.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size < 1) return 0;
+  const uint8_t mode = data[0];
+  std::string rest(reinterpret_cast<const char*>(data + 1), size - 1);
+  const size_t nl = rest.find('\n');
+  static const char* const kNames[4] = {"d.csv", "d.tsv", "d.txt", "d.dat"};
+  const char* name = kNames[mode & 0x03];
+  std::string arg = std::string(name) + "," + rest.substr(0, nl == std::string::npos ? 0 : nl);
+  if (arg.size() > 255) arg.resize(255);
+  const std::string body = nl == std::string::npos ? rest : rest.substr(nl + 1);
+
+  k7::test::MemoryPlatform os; // the data file and the scratch file in memory
+  os.put("/data/" + std::string(name), body);
+  k7::Context c(os);
+  std::FILE* out = std::fopen("/dev/null", "w");
+  std::FILE* err = std::fopen("/dev/null", "w");
+  c.io.set_standard(stdin, out, err);
+  c.run.INDIR = "/data/";
+  if ((mode & 0x03) == 2) {
+    c.data.SEPMODE = 1;
+    c.data.SEPCH = ';';
+    c.data.DECIMAL = ',';
+  }
+  c.st.STYLE = 1 + ((mode >> 2) & 0x07) % 6;
+  c.st.X.AUTO = (mode & 0x20) != 0;
+  c.st.Y.AUTO = (mode & 0x40) != 0;
+  c.run.DEBUGF = (mode & 0x80) != 0;
+
+  int32_t status = 0;
+  k7::K7LOAD(c, arg, true, true, nullptr, status);
+  k7::DataState& d = c.data;
+  if (status == 0 && d.scratch.is_open() && d.scratch.rewind()) {
+    for (int32_t left = d.NOFF; left > 0; left -= k7::kBlock)
+      if (!d.scratch.read(d.A, left < k7::kBlock ? left : k7::kBlock)) break;
+  }
+  d.scratch.close();
+
+  c.io.close_all();
+  c.io.set_standard(stdin, stdout, stderr);
+  std::fclose(out);
+  std::fclose(err);
+  return 0;
+}
