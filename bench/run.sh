@@ -94,3 +94,4 @@ echo
 sh "$here/display.sh" "$prog"
 echo
 sh "$here/cairo.sh" "$prog"
+echo; sh "$here/csv.sh" "$prog"
