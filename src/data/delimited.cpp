@@ -17,18 +17,21 @@ constexpr size_t kMaxRecord = 1 << 20;
 
 } // namespace
 
-int DelimitedReader::get() {
-  if (pos_ == len_) {
-    if (eof_ || err_) return EOF;
-    len_ = std::fread(buf_, 1, sizeof buf_, f_);
-    pos_ = 0;
-    if (len_ == 0) {
-      if (std::ferror(f_)) err_ = true;
-      eof_ = true;
-      return EOF;
-    }
+bool DelimitedReader::fill() {
+  if (pos_ < len_) return true;
+  if (eof_ || err_) return false;
+  len_ = std::fread(buf_, 1, sizeof buf_, f_);
+  pos_ = 0;
+  if (len_ == 0) {
+    if (std::ferror(f_)) err_ = true;
+    eof_ = true;
+    return false;
   }
-  return static_cast<unsigned char>(buf_[pos_++]);
+  return true;
+}
+
+int DelimitedReader::get() {
+  return fill() ? static_cast<unsigned char>(buf_[pos_++]) : EOF;
 }
 
 DelimitedReader::Record DelimitedReader::next(std::vector<std::string_view>& fields) {
@@ -45,53 +48,57 @@ DelimitedReader::Record DelimitedReader::next(std::vector<std::string_view>& fie
         pos_ += 3;
     }
   }
-  int ch = get();
-  if (ch == EOF) return err_ ? Record::Error : Record::End;
+  if (get() == EOF) return err_ ? Record::Error : Record::End;
+  --pos_;
   start_line_ = line_;
   size_t field_begin = 0; // where the current field's text starts in rec_
   bool quoted = false;    // inside a quoted part of a field
-  for (;; ch = get()) {
-    if (ch == EOF) {
+  for (;;) {
+    if (rec_.size() > kMaxRecord) return Record::Error;
+    if (pos_ == len_ && !fill()) {
       if (err_) return Record::Error;
       break;
     }
-    if (rec_.size() > kMaxRecord) return Record::Error;
-    const char c = static_cast<char>(ch);
-    if (quoted) {
-      if (c != '"') {
-        if (c == '\n') ++line_;
-        rec_.push_back(c);
-        continue;
-      }
-      // A doubled quote is one quote; a single one closes the quoted part.
-      ch = get();
-      if (ch == '"') {
-        rec_.push_back('"');
-        continue;
-      }
-      quoted = false;
-      if (ch == EOF) {
-        if (err_) return Record::Error;
+    if (!quoted) {
+      // The ordinary text of a field in one piece.
+      const size_t start = pos_;
+      while (pos_ < len_ && buf_[pos_] != '\n' && buf_[pos_] != sep_ && buf_[pos_] != '"')
+        ++pos_;
+      rec_.append(buf_ + start, pos_ - start);
+      if (pos_ == len_) continue;
+      const char d = buf_[pos_++];
+      if (d == '\n') {
+        ++line_;
         break;
       }
-    }
-    const char d = static_cast<char>(ch);
-    if (d == '\n') {
-      ++line_;
-      break;
-    }
-    if (d == sep_) {
-      ends_.push_back(rec_.size());
-      field_begin = rec_.size();
+      if (d == sep_) {
+        ends_.push_back(rec_.size());
+        field_begin = rec_.size();
+      } else if (field_trim(std::string_view(rec_).substr(field_begin)).empty()) {
+        // Blanks before an opening quote are padding, not text.
+        rec_.resize(field_begin);
+        quoted = true;
+      } else {
+        rec_.push_back(d); // a quote inside a field's text is text
+      }
       continue;
     }
-    if (d == '"' && field_trim(std::string_view(rec_).substr(field_begin)).empty()) {
-      // Blanks before an opening quote are padding, not text.
-      rec_.resize(field_begin);
-      quoted = true;
+    const size_t start = pos_;
+    while (pos_ < len_ && buf_[pos_] != '"') {
+      if (buf_[pos_] == '\n') ++line_;
+      ++pos_;
+    }
+    rec_.append(buf_ + start, pos_ - start);
+    if (pos_ == len_) continue;
+    ++pos_;
+    // A doubled quote is one quote; a single one closes the quoted part.
+    const int n = get();
+    if (n == '"') {
+      rec_.push_back('"');
       continue;
     }
-    rec_.push_back(d);
+    if (n != EOF) --pos_;
+    quoted = false;
   }
   // A CR before the line end belongs to the line end.
   if (rec_.size() > field_begin && rec_.back() == '\r') rec_.pop_back();

@@ -27,6 +27,7 @@ public:
   int64_t line() const { return start_line_; }
 
 private:
+  bool fill(); // at least one byte in the buffer, or false at the end
   int get();
   std::FILE* f_;
   char sep_;

@@ -125,7 +125,8 @@ bool extract_key(Context& c, const std::string& specs, std::string_view key, int
     if (x.parse(whole, why)) {
       col = x.max_column();
       expr.clear();
-      full = std::move(x);
+      // A column by number alone (#12) is read as the table's columns are.
+      if (!x.is_plain_column() || x.needs_names()) full = std::move(x);
       return true;
     }
   }
@@ -408,6 +409,8 @@ bool resolve_columns(Context& c, ReadPlan& plan, const std::vector<std::string>&
     std::string unknown;
     if (plan.expr[k]->resolve(header, unknown)) {
       d.ICOL[k] = plan.expr[k]->max_column();
+      // A name alone is that column: read as a numbered one is.
+      if (plan.expr[k]->is_plain_column()) plan.expr[k].reset();
       continue;
     }
     if (header.empty()) {
