@@ -21,6 +21,7 @@
 #include "data/autoscale.h"
 #include "data/column_expr.h"
 #include "data/delimited.h"
+#include "data/json_records.h"
 #include "data/reader.h"
 #include "data/series.h"
 #include "devices/page.h"
@@ -381,20 +382,21 @@ void where_in_data(Context& c, std::string_view name, int64_t line) {
 
 // The separator of a data file read as delimited text, or 0 for the plain
 // reader: by SET SEPARATOR, else by the name's ending (.csv, .tsv).
+bool ends_with_no_case(std::string_view name, std::string_view tail) {
+  if (name.size() < tail.size()) return false;
+  for (size_t i = 0; i < tail.size(); ++i) {
+    char ch = name[name.size() - tail.size() + i];
+    if (ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch - 'A' + 'a');
+    if (ch != tail[i]) return false;
+  }
+  return true;
+}
+
 char file_separator(const DataState& d, std::string_view name) {
   if (d.SEPMODE == 1) return d.SEPCH;
   if (d.SEPMODE == 2) return 0;
-  auto ends = [name](std::string_view tail) {
-    if (name.size() < tail.size()) return false;
-    for (size_t i = 0; i < tail.size(); ++i) {
-      char ch = name[name.size() - tail.size() + i];
-      if (ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch - 'A' + 'a');
-      if (ch != tail[i]) return false;
-    }
-    return true;
-  };
-  if (ends(".csv")) return ',';
-  if (ends(".tsv") || ends(".tab")) return '\t';
+  if (ends_with_no_case(name, ".csv")) return ',';
+  if (ends_with_no_case(name, ".tsv") || ends_with_no_case(name, ".tab")) return '\t';
   return 0;
 }
 
@@ -576,6 +578,46 @@ int32_t read_delimited(Context& c, ReadPlan& plan, std::FILE* f, char sep, int64
   return 0;
 }
 
+// Reads a JSON data file: its records' keys name the columns, each record is
+// one point. Returns the status (2 no data).
+int32_t read_json(Context& c, ReadPlan& plan, std::FILE* f) {
+  DataState& d = c.data;
+  bool stopped = false; // a record could not be stored, or a name is unknown
+  bool any = false;
+  auto header = [&](const std::vector<std::string>& names) {
+    if (resolve_columns(c, plan, names, 1)) return true;
+    stopped = true;
+    return false;
+  };
+  auto row = [&](const std::vector<double>& values) {
+    any = true;
+    for (int32_t i = 0; i < d.NCOLS; ++i) {
+      const double v = static_cast<size_t>(i) < values.size()
+                           ? values[static_cast<size_t>(i)]
+                           : std::numeric_limits<double>::quiet_NaN();
+      d.COLD[i] = v;
+      d.COLS[i] = to_real(v);
+    }
+    Flush fl;
+    if (add_point(c, plan, fl)) return true;
+    stopped = fl == Flush::Fail;
+    return false;
+  };
+  const JsonRead r = read_json_records(f, header, row);
+  if (stopped) return 2;
+  if (!r.ok) {
+    K7MSG(c, any ? "ERROR: Reading data point." : "NO data values!");
+    if (any) K7MSG(c, "Will use the values read so far.");
+    K7MSG(c, " Data file " + d.NAME + ", byte " + std::to_string(r.byte) + ": " + r.error);
+    if (!any) return 2;
+  } else if (!any) {
+    K7MSG(c, "NO data values!");
+    K7MSG(c, " Data file " + d.NAME + ": no array of records.");
+    return 2;
+  }
+  return 0;
+}
+
 // The lines of a plain data file before its first number: comment lines,
 // blank lines and lines without numbers, of which one may be the header
 // (else the last comment line names the columns, as in "# time temp").
@@ -702,6 +744,12 @@ int32_t read_phase(Context& c, std::string_view buf) {
     in.f = file.get();
     in.file_rules = true;
     in.held = &held;
+    if (ends_with_no_case(source, ".json")) {
+      const int32_t st = read_json(c, plan, file.get());
+      file.reset();
+      missing_warning(c, plan);
+      return st != 0 ? st : finish_read(c);
+    }
     if (const char sep = file_separator(d, source); sep != 0) {
       const int32_t st = read_delimited(c, plan, file.get(), sep, file_lines);
       file.reset();

@@ -4,7 +4,7 @@
 Each case loads a real-looking file (a spreadsheet CSV with a header and
 quotes, a semicolon export with decimal commas, a logger file with a title,
 comments, a units line and NaN holes, a TSV with empty cells and more than
-nine columns) and the same numbers written plainly, in the plain form the
+nine columns, a JSON array of records) and the same numbers written plainly, in the plain form the
 reader always took (a gap written as two LOADs of the two pieces). The
 statement files (XQ) of the two runs must be the same segments, and the real
 file's run must say the warnings it owes and nothing else. Then the real file
@@ -51,6 +51,14 @@ CASES = [
       "logger_b.dat": lambda: plain_rows("station_logger.dat", lambda h: h > 16, (0, 1))},
      ["Warning: {dir}station_logger.dat, line 1: 2 lines without numbers before the data skipped.",
       "Warning: {dir}station_logger.dat: 3 points with a missing value skipped."]),
+    ("json: an array of records inside an object, null and text values",
+     ("0,40", "80,140"),
+     "LOAD:prices.json,x=#day,y=#close\n",
+     "LOAD:prices_a.dat\nLOAD:prices_b.dat\nLOAD:prices_c.dat\n",
+     {"prices_a.dat": lambda: json_piece(lambda d: d < 12),
+      "prices_b.dat": lambda: json_piece(lambda d: 13 < d < 20),
+      "prices_c.dat": lambda: json_piece(lambda d: d > 20)},
+     ["Warning: {dir}prices.json: 3 points with a missing value skipped."]),
     ("tsv: columns past the ninth, an expression of two columns, empty cells",
      ("0,20", "-2,12"),
      "LOAD:wide.tsv,x=#t,y=(#c12-#c2)/2+#11*0\n",
@@ -90,6 +98,13 @@ def plain_rows(name, keep, cols):
                 continue
             out.append(" ".join(w[c] for c in cols))
     return "\n".join(out) + "\n"
+
+
+def json_piece(keep):
+    import json
+    with open(os.path.join(FILES, "prices.json")) as f:
+        recs = json.load(f)["data"]
+    return "".join("%d %s\n" % (r["day"], r["close"]) for r in recs if keep(r["day"]))
 
 
 def wide_piece(keep):
@@ -133,7 +148,7 @@ def main():
     failures = []
     with tempfile.TemporaryDirectory(prefix="k7datafiles") as tmp:
         tmp += "/"
-        for f in ("cars.csv", "weather_export.txt", "station_logger.dat", "wide.tsv"):
+        for f in ("cars.csv", "weather_export.txt", "station_logger.dat", "wide.tsv", "prices.json"):
             shutil.copy(os.path.join(FILES, f), tmp)
         for title, (x, y), real, plain, makes, warnings in CASES:
             for name, make in makes.items():

@@ -203,6 +203,14 @@ TEST(K7LOAD, DataFilesAsPeopleHaveThem) {
        {12},
        {9},
        ""},
+      {"json records: keys in any order, nested values passed over, null and numbers as text",
+       "r.json",
+       "[{\"a\": 1, \"b\": 2}, {\"b\": 4, \"a\": 3, \"c\": [1, {\"a\": 9}]},\n"
+       " {\"a\": null, \"b\": \"5\"}]",
+       "r.json,x=#a,y=#B",
+       {1, 3, nan},
+       {2, 4, 5},
+       "r.json: 1 point with a missing value skipped."},
       {"whole expressions on a plain file",
        "e.dat",
        "2 3 4\n",
@@ -253,6 +261,18 @@ TEST(K7LOAD, ColumnNamesAndExpressionsReportWhatIsWrong) {
   EXPECT_EQ(f.load("n.dat,y=#2*(#1"), 0);
   EXPECT_TRUE(has(f.t.messages(), "ERROR: LOAD specifier Y=#2*(#1: ')' expected at position 7.\n"))
       << f.t.messages();
+  // A JSON file that breaks off keeps its records so far; one with no
+  // records has no data.
+  f.dir.write("cut.json", "[{\"a\": 1, \"b\": 2}, {\"a\": 3, \"b\"");
+  EXPECT_EQ(f.load("cut.json"), 0);
+  EXPECT_EQ(f.d().NOFF, 1);
+  EXPECT_TRUE(has(f.t.messages(), "ERROR: Reading data point.\nWill use the values read so far.\n"
+                                  " Data file " +
+                                      f.dir.file("cut.json") + ", byte "))
+      << f.t.messages();
+  f.dir.write("none.json", "{\"a\": [1, 2, 3]}");
+  EXPECT_EQ(f.load("none.json"), 2);
+  EXPECT_TRUE(has(f.t.messages(), "NO data values!\n")) << f.t.messages();
   EXPECT_EQ(f.load("n.dat,y=#0"), 2);
   EXPECT_TRUE(has(f.t.messages(), "ERROR: LOAD specifier Y=#0: no such column number at "
                                   "position 2.\n"))

@@ -1,5 +1,6 @@
 // Fuzz target for data files as people have them: the first byte picks the
-// file's form (CSV, TSV, a semicolon export with decimal commas, a plain file)
+// file's form (CSV, TSV, a semicolon export with decimal commas, a plain file,
+// a JSON array of records)
 // and the plot style, the first line is the specifier list (column names,
 // numbers past the ninth, whole expressions), the rest is the file.
 #include <cstddef>
@@ -18,7 +19,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string rest(reinterpret_cast<const char*>(data + 1), size - 1);
   const size_t nl = rest.find('\n');
   static const char* const kNames[4] = {"d.csv", "d.tsv", "d.txt", "d.dat"};
-  const char* name = kNames[mode & 0x03];
+  // With the debug traces on, the file is a JSON array of records.
+  const char* name = (mode & 0x80) != 0 ? "d.json" : kNames[mode & 0x03];
   std::string arg = std::string(name) + "," + rest.substr(0, nl == std::string::npos ? 0 : nl);
   if (arg.size() > 255) arg.resize(255);
   const std::string body = nl == std::string::npos ? rest : rest.substr(nl + 1);
