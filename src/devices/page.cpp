@@ -28,12 +28,14 @@ void fatal_definition(Context& c, const std::string& path) {
 
 void K7SETM(Context& c, int32_t mode) {
   if (c.dev.IDEBUG >= 2) K7MSG(c, "ENTERED K7SETM");
+  if (mode != 2) c.devl.page_open = true;
   // A device without a page hook has no page frame of its own.
   const DeviceEntry& d = device(c);
   if (d.page) d.page(c, mode);
 }
 
 void K7ENDP(Context& c, int32_t& pause) {
+  c.devl.page_open = false;
   const DeviceEntry& d = device(c);
   if (d.page_eject) d.page_eject(c);
   const bool reset_output = d.end_resets_output;
@@ -72,6 +74,19 @@ void K7ENDP(Context& c, int32_t& pause) {
   // still delivered under its page name.
   if (!c.devl.filter_temp.empty()) filter_finish_page(c);
   if (reset_output) K7OUTU(c, kUnitStdout);
+}
+
+bool take_pending_device(Context& c) {
+  if (c.devl.pending_device.empty()) return true;
+  const std::string name = std::move(c.devl.pending_device);
+  c.devl.pending_device.clear();
+  if (c.devl.page_open) {
+    int32_t pause = 0;
+    K7ENDP(c, pause);
+    if (c.stopping()) return false;
+  }
+  K7DEV(c, name);
+  return !c.stopping();
 }
 
 void K7WAIT(Context& c) {
