@@ -38,7 +38,7 @@ void K7ENDP(Context& c, int32_t& pause) {
   c.devl.page_open = false;
   const DeviceEntry& d = device(c);
   if (d.page_eject) d.page_eject(c);
-  const bool reset_output = d.end_resets_output;
+  const bool reset_output = d.end_resets_output && !(d.joins_pages && c.devl.next_page);
   const bool pausable = d.end_waits && (!d.shows_page || d.shows_page(c));
   if (is_filter_device(c)) {
     K7SETM(c, 2);
@@ -74,6 +74,13 @@ void K7ENDP(Context& c, int32_t& pause) {
   // still delivered under its page name.
   if (!c.devl.filter_temp.empty()) filter_finish_page(c);
   if (reset_output) K7OUTU(c, kUnitStdout);
+}
+
+void end_page_before_next(Context& c, int32_t& pause) {
+  // The next page is on this device unless another one was named for it.
+  c.devl.next_page = c.devl.pending_device.empty();
+  K7ENDP(c, pause);
+  c.devl.next_page = false;
 }
 
 bool take_pending_device(Context& c) {

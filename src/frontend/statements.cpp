@@ -105,7 +105,7 @@ void stmt_stop(Context& c, Text<255>&, int32_t) {
 }
 
 void stmt_pause(Context& c, Text<255>& buf, int32_t variant) {
-  K7ENDP(c, c.st.IPAUSE);
+  end_page_before_next(c, c.st.IPAUSE);
   if (c.stopping()) return;
   stmt_name(c, buf, variant);
 }
