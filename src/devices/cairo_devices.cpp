@@ -941,6 +941,7 @@ constexpr DeviceEntry cairo_row(std::string_view name, int32_t code, std::string
       .rgb_colours = true,
       .output = OutputGroup::Lines,
       .redirectable = true,
+      .device_commands = false,
       .scalable_font = true,
       .text_shift = -0.0286f,
       .utf8_text = true,

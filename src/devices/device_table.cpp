@@ -220,13 +220,23 @@ void K7DEV(Context& c, std::string_view name, int dos_status) {
     K7MSG(c, sub(kept.view(), 1, n));
   }
   const DeviceEntry* match = find_device(kept.view());
+  // A page in progress ends on the device it began on: a device named while
+  // it is open takes over at the next page (take_pending_device).
+  const bool defer = c.devl.page_open && (!match || !match->rejected);
   if (!match) {
     K7MSG(c, " K7DEV: Unknown device type specified.");
     std::string known;
     for (const DeviceEntry* row : kTryOrder)
       if (!row->rejected) known += (known.empty() ? "" : ", ") + std::string(row->name);
     K7MSG(c, " Asked for \"" + std::string(trimmed(name)) + "\"; the devices are: " + known + ".");
-    use_device(c, kNullDevice);
+    if (defer)
+      c.devl.pending_device = kNullDevice.name;
+    else
+      use_device(c, kNullDevice);
+    return;
+  }
+  if (defer) {
+    c.devl.pending_device = std::string(trimmed(kept.view()));
     return;
   }
   // A checking run draws nothing, whatever device the command file names.

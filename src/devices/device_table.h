@@ -91,6 +91,13 @@ struct DeviceEntry {
   bool redirectable = false;      // K7OUTU may send the output to another unit
   bool end_resets_output = false; // K7ENDP returns the output to standard output
   bool end_waits = false;         // a page end with pause -2 waits for Enter (screens, terminals)
+  // A page followed by another on the same device stays in the same output:
+  // the page hook ends it with a break the next page continues from (it reads
+  // DeviceLayerState::next_page), so the output reads back as one stream.
+  bool joins_pages = false;
+  // INSERT text goes into the output as it is. false: the output is a
+  // document made whole at page end, where raw device commands have no place.
+  bool device_commands = true;
 
   bool stroke_fills = false;   // fills are strokes 0.01 inch apart (pen plotter), not unit rows
   bool scalable_font = false;  // own font scales, turns freely, widths from metric files (.k7m)

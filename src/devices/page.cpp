@@ -28,15 +28,17 @@ void fatal_definition(Context& c, const std::string& path) {
 
 void K7SETM(Context& c, int32_t mode) {
   if (c.dev.IDEBUG >= 2) K7MSG(c, "ENTERED K7SETM");
+  if (mode != 2) c.devl.page_open = true;
   // A device without a page hook has no page frame of its own.
   const DeviceEntry& d = device(c);
   if (d.page) d.page(c, mode);
 }
 
 void K7ENDP(Context& c, int32_t& pause) {
+  c.devl.page_open = false;
   const DeviceEntry& d = device(c);
   if (d.page_eject) d.page_eject(c);
-  const bool reset_output = d.end_resets_output;
+  const bool reset_output = d.end_resets_output && !(d.joins_pages && c.devl.next_page);
   const bool pausable = d.end_waits && (!d.shows_page || d.shows_page(c));
   if (is_filter_device(c)) {
     K7SETM(c, 2);
@@ -72,6 +74,26 @@ void K7ENDP(Context& c, int32_t& pause) {
   // still delivered under its page name.
   if (!c.devl.filter_temp.empty()) filter_finish_page(c);
   if (reset_output) K7OUTU(c, kUnitStdout);
+}
+
+void end_page_before_next(Context& c, int32_t& pause) {
+  // The next page is on this device unless another one was named for it.
+  c.devl.next_page = c.devl.pending_device.empty();
+  K7ENDP(c, pause);
+  c.devl.next_page = false;
+}
+
+bool take_pending_device(Context& c) {
+  if (c.devl.pending_device.empty()) return true;
+  const std::string name = std::move(c.devl.pending_device);
+  c.devl.pending_device.clear();
+  if (c.devl.page_open) {
+    int32_t pause = 0;
+    K7ENDP(c, pause);
+    if (c.stopping()) return false;
+  }
+  K7DEV(c, name);
+  return !c.stopping();
 }
 
 void K7WAIT(Context& c) {

@@ -13,6 +13,13 @@ namespace k7 {
 void K7SETM(Context& c, int32_t mode);
 // Ends the page: trailer, pause or wait, filter program, output reset.
 void K7ENDP(Context& c, int32_t& pause);
+// Ends the page as K7ENDP does when another page follows at once (PAUSE): a
+// device that joins its pages keeps them in one output.
+void end_page_before_next(Context& c, int32_t& pause);
+// At the start of a page: a device named while the last page was open takes
+// over now; a page still open (NAME without PAUSE) ends on its own device first.
+// False when the run stops there.
+bool take_pending_device(Context& c);
 // Waits for Enter, then ends the page.
 void K7WAIT(Context& c);
 // Flushes the output and sleeps that many seconds (a short moment for 0 or less).

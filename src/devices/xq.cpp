@@ -1,7 +1,8 @@
 // The XQ device: the plot as a statement file this program reads
 // again, one record a line (a leading blank when written to a file),
 // coordinates in inches (100 plotter units to the inch). The page is NAME: and
-// ORIGIN:-2.0,-1.5 ... STOP:; solid segments are MOVE: and DRAW: statements;
+// ORIGIN:-2.0,-1.5 ... STOP: (pages after the first joined by PAUSE:); solid
+// segments are MOVE: and DRAW: statements;
 // every other line arrives dot by dot, each dot a MOVE: and a PEN:DOWN.
 #include "devices/device_rows.h"
 
@@ -29,12 +30,20 @@ bool record_text(const char* op, int32_t x, int32_t y, std::string& out) {
   return true;
 }
 
+// A page followed by another ends with PAUSE:, which starts the next page
+// when the file is read again, so that page begins without NAME:; the last
+// page ends with STOP:. Every page of a run thus reads back, in its order.
 void xq_page(Context& c, int32_t mode) {
   if (mode == 2) {
-    K7OUT(c, "STOP:", 5);
+    c.devl.page_continues = c.devl.next_page;
+    if (c.devl.next_page)
+      K7OUT(c, "PAUSE:", 6);
+    else
+      K7OUT(c, "STOP:", 5);
   } else {
     c.dot_list = {};
-    K7OUT(c, "NAME:", 5);
+    if (!c.devl.page_continues) K7OUT(c, "NAME:", 5);
+    c.devl.page_continues = false;
     K7OUT(c, "ORIGIN:-2.0,-1.5", 16);
   }
 }
@@ -73,6 +82,7 @@ const DeviceEntry kXqDevice{
                            .icellh = 21},
     .redirectable = true,
     .end_resets_output = true,
+    .joins_pages = true,
     .page = xq_page,
     .segment = xq_segment,
     .solid_only = true,

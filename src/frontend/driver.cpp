@@ -197,9 +197,16 @@ void first_line_rules(Context& c) {
   }
   for (size_t k = 0; k < 4 && k < line.size(); ++k)
     K7UPC(line[k]);
-  if (sub(line, 1, 5) == "NAME:") {
-    if (K7LEN(line) > 5 && !c.run.output_given) {
-      const std::string name = std::string(trimmed_both(sub(line, 6, K7LEN(line))));
+  // Blanks may come before NAME: as before any keyword (its colon within the
+  // first 20 characters): a statement file this program wrote into a file has
+  // one before every record, and it opens the stream as its first line.
+  const size_t lead = std::min(line.find_first_not_of(' '), line.size());
+  std::string head = lead <= 15 ? line.substr(lead) : std::string();
+  for (size_t k = 0; k < 4 && k < head.size(); ++k)
+    K7UPC(head[k]);
+  if (sub(head, 1, 5) == "NAME:") {
+    if (K7LEN(head) > 5 && !c.run.output_given) {
+      const std::string name = std::string(trimmed_both(sub(head, 6, K7LEN(head))));
       if (!c.io.open(kUnitOutputFile, name, OpenMode::CreateNew))
         return fatal_open(c, " Could not open output file:", name);
       K7OUTU(c, kUnitOutputFile);

@@ -16,6 +16,7 @@
 #include "common/statement.h"
 #include "data/load.h"
 #include "data/series.h"
+#include "devices/device_table.h"
 #include "devices/output.h"
 #include "devices/page.h"
 #include "graphics/clip.h"
@@ -104,7 +105,7 @@ void stmt_stop(Context& c, Text<255>&, int32_t) {
 }
 
 void stmt_pause(Context& c, Text<255>& buf, int32_t variant) {
-  K7ENDP(c, c.st.IPAUSE);
+  end_page_before_next(c, c.st.IPAUSE);
   if (c.stopping()) return;
   stmt_name(c, buf, variant);
 }
@@ -151,6 +152,13 @@ void stmt_point(Context& c, Text<255>& buf, int32_t) {
 }
 
 void stmt_insert(Context& c, Text<255>& buf, int32_t) {
+  // A document written whole at page end has no place for device commands:
+  // text put before its header would spoil the file.
+  if (const DeviceEntry& d = device(c); !d.device_commands) {
+    K7MSG(c, " Warning: INSERT: device commands have no meaning on " + std::string(d.name) +
+                 "; nothing written.");
+    return;
+  }
   K7OUT(c, buf.view(), buf.len());
 }
 

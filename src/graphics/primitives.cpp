@@ -170,6 +170,7 @@ void K7OFFS(Context& c, float xmin, float xscale, float ymin, float yscale) {
 void K7INIT(Context& c, int32_t nopage) {
   K7OUTU(c, -1);
   K7LIBD(c, " ");
+  if (!take_pending_device(c)) return;
   if (c.dev.IDEBUG >= 2) K7MSGI(c, "K7INIT using device: ", c.dev.IDEV);
   K7SGRA(c, c.dev.IDEV);
   if (nopage == 0) K7SETM(c, 1);

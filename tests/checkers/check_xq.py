@@ -4,7 +4,9 @@ runs it again through the program: the XQ file's reader is the program itself.
 
   1. Every line is one of the statements the XQ device writes, with or without
      the leading blank of a record in a file: NAME:, ORIGIN:x,y, MOVE:x,y,
-     DRAW:x,y, PEN:DOWN and STOP:, the file framed by NAME: ... STOP:.
+     DRAW:x,y, PEN:DOWN, PAUSE: and STOP:, the file framed by NAME: ...
+     STOP:, its pages after the first each begun by PAUSE: (a NAME: in the
+     middle would start a page without ending the one before).
      Coordinates are inches with 3 decimals and lie on the page (0 to 10.2).
      Anything else fails, with its line number.
   2. The segments (MOVE: then DRAW:) and dots (MOVE: then PEN:DOWN) are drawn
@@ -46,6 +48,7 @@ def parse_xq(data, v):
     pos = None
     pending_move = None
     named = stopped = False
+    pages = 1
     errors = 0
 
     def err(no, msg):
@@ -71,6 +74,8 @@ def parse_xq(data, v):
             err(no, f"something after STOP:: {text[:60]!r}")
             break
         if text == "NAME:":
+            if named:
+                err(no, "NAME: after the first statement (a new page begins at PAUSE:)")
             named = True
             continue
         if not named:
@@ -99,12 +104,17 @@ def parse_xq(data, v):
             else:
                 segs.append(pending_move * 2)
                 pending_move = None
+        elif text == "PAUSE:":
+            pages += 1
+            pending_move = None
         elif text == "STOP:":
             stopped = True
         else:
             err(no, f"not a statement of the XQ device: {text[:60]!r}")
     if not stopped and not errors:
         v.fail("the file does not end with STOP:")
+    if pages > 1:
+        v.say(f"{pages} pages")
     return segs
 
 

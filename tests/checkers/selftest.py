@@ -49,6 +49,8 @@ CASES = [
     ("dmpl", "bad/noend.dmpl", [], "does not end with Z"),
     ("dmpl", "bad/after.dmpl", [], "something after Z"),
     ("xq", "square.xq", [], None),
+    ("xq", "pages.xq", [], None),
+    ("xq", "bad/twonames.xq", [], "NAME: after the first statement"),
     ("xq", "bad/unknown.xq", [], "not a statement of the XQ device"),
     ("xq", "bad/nostop.xq", [], "does not end with STOP:"),
     ("xq", "bad/offpage.xq", [], "lies off the page"),

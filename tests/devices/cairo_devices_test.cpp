@@ -282,6 +282,30 @@ TEST(PngDevice, ResolutionFollowsTheName) {
   }
 }
 
+// INSERT passes device commands into the output; a document made whole at
+// page end has no place for them: nothing goes into it and one warning says so.
+TEST(CairoDevices, InsertWritesNothingIntoTheDocument) {
+  struct Case {
+    const char* dev;
+    std::string_view header, end;
+  } cases[] = {{"SVG", "<?xml", "</svg>\n"},
+               {"PDF", "%PDF-", "%%EOF\n"},
+               {"PNG", "\x89PNG\r\n\x1a\n", std::string_view("IEND\xae\x42\x60\x82", 8)}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.dev);
+    test::TestContext t;
+    const std::string out =
+        run(t, k.dev, {"NAME:", "INSERT:PU;", "MOVE:1,1", "DRAW:2,1.5", "INSERT:IN;", "STOP:"});
+    EXPECT_EQ(out.substr(0, k.header.size()), k.header);
+    ASSERT_GE(out.size(), k.end.size());
+    EXPECT_EQ(out.substr(out.size() - k.end.size()), k.end);
+    EXPECT_EQ(out.find("PU;"), std::string::npos);
+    const std::string warning = " Warning: INSERT: device commands have no meaning on " +
+                                std::string(k.dev) + "; nothing written.\n";
+    EXPECT_EQ(t.messages(), warning + warning);
+  }
+}
+
 TEST(PdfDevice, PagesOfOneFileGoIntoOneDocument) {
   test::TestContext t;
   test::TempDir dir;

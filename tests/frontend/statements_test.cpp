@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
+#include "devices/device_table.h"
 #include "frontend/interpreter.h"
 #include "test_context.h"
 
@@ -398,6 +402,50 @@ TEST(SET, DeviceOfTheOtherEditionEndsTheRunWithStatusOne) {
 
 // Each option's setting, read back as a number; a letter setting reads as its code.
 using Getter = float (*)(const Context&);
+
+// Statements run on a fresh page of a device (what a command file whose
+// first line names the device does); returns standard output.
+std::string page_on(test::TestContext& t, const char* dev, const std::vector<std::string>& lines) {
+  K7LIBD(t.c, K7_SOURCE_DIR "/lib/");
+  K7DEV(t.c, dev);
+  K7STMT(t.c, "NAME:");
+  for (const std::string& l : lines)
+    K7STMT(t.c, l);
+  return t.output();
+}
+
+// A device named in the middle of a page takes over at the next page: the page
+// in progress is the page it would have been without the change, whole on its
+// own device, and the next page, begun by PAUSE or NAME, is the new device's.
+TEST(SET, DeviceInTheMiddleOfAPageTakesEffectAtTheNextPage) {
+  const std::vector<std::string> first = {"MOVE:1,1", "DRAW:3,2", "LTYPE:2", "DRAW:5,1",
+                                          "PRINT:Page"};
+  const std::vector<std::string> second = {"MOVE:1,1", "RECTAN:2,1", "PRINT:next"};
+  struct Case {
+    const char *from, *to, *next; // next: the device of the next page
+  } cases[] = {{"PCL75", "EPSON", "EPSON"}, {"HPGL", "XQ", "XQ"},    {"XQ", "HPGL", "HPGL"},
+               {"POST", "DMPL", "DMPL"},    {"EPSON", "SVG", "SVG"}, {"TEK", "JPEG", "NULL"}};
+  for (const Case& k : cases) {
+    for (const char* breaks : {"PAUSE:", "NAME:"}) {
+      SCOPED_TRACE(std::string(k.from) + " to " + k.to + ", then " + breaks);
+      std::vector<std::string> lines = first;
+      lines.insert(lines.begin() + 2, std::string("SET:DEVICE=") + k.to);
+      lines.push_back(breaks);
+      lines.insert(lines.end(), second.begin(), second.end());
+      lines.push_back("STOP:");
+      test::TestContext mixed;
+      const std::string got = page_on(mixed, k.from, lines);
+      std::vector<std::string> alone = first;
+      alone.push_back("STOP:");
+      test::TestContext a, b;
+      std::vector<std::string> next = second;
+      next.push_back("STOP:");
+      const std::string want = page_on(a, k.from, alone) + page_on(b, k.next, next);
+      EXPECT_EQ(got, want);
+      EXPECT_EQ(mixed.c.dev.IDEV, b.c.dev.IDEV);
+    }
+  }
+}
 
 TEST(SET, EachOptionStoresItsSetting) {
   const Getter hat = [](const Context& c) { return c.series.ERRHAT; };

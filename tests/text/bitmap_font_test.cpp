@@ -6,6 +6,7 @@
 #include <set>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "devices/device_table.h"
 #include "graphics/primitives.h"
@@ -131,6 +132,28 @@ TEST(BitmapFont, EnlargedCellsDrawOverlappingBlocks) {
       for (int j = 0; j <= 2; ++j)
         want.insert({2 * x + i, 2 * y + j});
   EXPECT_EQ(Page(lib).draw("A", 32), want);
+}
+
+// The 8-dot file of each face is the built-in font glyph for glyph: a
+// superscript, a symbol or a size change that makes the store read a file
+// leaves the rest of the line in the face it began in.
+TEST(BitmapFont, TheEightDotFilesAreTheBuiltInFont) {
+  for (const char* base : {"Helv", "Cour"}) {
+    SCOPED_TRACE(base);
+    Page p(kLib);
+    std::vector<std::array<int16_t, 16>> builtin;
+    for (int32_t k = 0; k < kBitmapGlyphs; ++k)
+      builtin.push_back(bitmap_glyph(p.t.c, k));
+    p.t.c.fonts.BBASE = base;
+    p.draw("2", 24); // cell 24 reads the 8-dot file, as a size change does
+    ASSERT_FALSE(p.t.c.bitmap.builtin);
+    EXPECT_EQ(p.t.messages(), "");
+    std::vector<int32_t> differ;
+    for (int32_t k = 0; k < kBitmapGlyphs; ++k)
+      if (bitmap_glyph(p.t.c, k) != builtin[static_cast<size_t>(k)]) differ.push_back(k);
+    EXPECT_TRUE(differ.empty()) << differ.size() << " glyphs differ, the first "
+                                << (differ.empty() ? -1 : differ[0]);
+  }
 }
 
 TEST(BitmapFont, OddCellsAndAnglesStayBounded) {

@@ -73,6 +73,12 @@ struct DeviceLayerState {
   int32_t BIOSMODE = 0;
   std::string filter_page; // the filter device's page file (line 2 of its definition)
   std::string filter_temp; // the temporary file the current page is written into
+  // Pages and device changes: a device named while a page is open takes over
+  // at the next page, so that the page ends on the device it began on.
+  bool page_open = false;      // a page was started and has not ended
+  std::string pending_device;  // the device string named while the page was open
+  bool next_page = false;      // the page ending now is followed by another (PAUSE)
+  bool page_continues = false; // the last page ended with a page break the next continues
 };
 
 } // namespace k7

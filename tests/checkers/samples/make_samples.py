@@ -119,6 +119,10 @@ write("square.xq", XQ)
 write("bad/unknown.xq", XQ.replace(" PEN:DOWN", " CIRCLE:0.5"))
 write("bad/nostop.xq", XQ.replace(" STOP:\n", ""))
 write("bad/offpage.xq", XQ.replace("DRAW:4.000,4.000", "DRAW:14.000,4.000"))
+# Two pages: the second begins at PAUSE: (without NAME:), as the program writes it.
+XQ2 = XQ.replace(" STOP:\n", " PAUSE:\n ORIGIN:-2.0,-1.5\n MOVE:1.000,1.000\n DRAW:2.000,2.000\n STOP:\n")
+write("pages.xq", XQ2)
+write("bad/twonames.xq", XQ2.replace(" PAUSE:\n", " NAME:\n"))
 
 
 # SVG: a framed square cropped with a small margin; an unclosed element; a
