@@ -83,7 +83,8 @@ private:
       ++p_;
   }
   void emit(Op op, double v = 0.0, uint8_t func = 0) {
-    ColumnExpr::Step s{op};
+    ColumnExpr::Step s;
+    s.op = op;
     s.value = v;
     s.func = func;
     out_.code_.push_back(std::move(s));
@@ -205,7 +206,8 @@ private:
       } else {
         if (r.ec != std::errc() || n < 1 || n > kMaxColumn) return fail("no such column number");
         p_ = q;
-        ColumnExpr::Step s{Op::Column};
+        ColumnExpr::Step s;
+        s.op = Op::Column;
         s.column = n;
         out_.code_.push_back(std::move(s));
         return true;
@@ -217,7 +219,8 @@ private:
       if (p_ == q0) return fail("a column number or name must follow '#'");
       name = std::string(t_.substr(q0, p_ - q0));
     }
-    ColumnExpr::Step s{Op::Column};
+    ColumnExpr::Step s;
+    s.op = Op::Column;
     s.name = std::move(name);
     out_.code_.push_back(std::move(s));
     return true;

@@ -45,7 +45,7 @@ public:
 private:
   enum class Op : uint8_t { Number, Column, Neg, Add, Sub, Mul, Div, Pow, Func };
   struct Step {
-    Op op;
+    Op op = Op::Number;
     uint8_t func = 0;
     int32_t column = 0; // 1-based; 0 while a name waits for its number
     double value = 0.0;

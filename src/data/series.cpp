@@ -235,57 +235,6 @@ void plot_series_block(Context& c, int32_t n, bool first) {
   }
 }
 
-namespace {
-
-// K7CURV over a block with missing points: the same drawing, with the pen
-// lifted over every point whose X or Y is missing; symbols go on the points
-// that are there.
-template <class Mark>
-void curve_with_gaps(Context& c, const float* x, const float* y, int32_t n, int32_t k, int32_t p,
-                     bool line, bool symbols, int32_t move, int32_t draw, Mark& mark) {
-  SeriesState& ss = c.series;
-  auto missing = [&](int32_t i) { return std::isnan(x[i]) || std::isnan(y[i]); };
-  bool up = true; // the next point starts a new piece
-  if (p > 0) {
-    ss.ICOUNT = 0;
-  } else if (!std::isnan(ss.XLAST) && !std::isnan(ss.YLAST)) {
-    K7PLOT(c, ss.XLAST, ss.YLAST, move);
-    up = false;
-  }
-  for (int32_t i = 0; i < n; ++i) {
-    if (missing(i)) {
-      up = true;
-      continue;
-    }
-    const int32_t pen = up ? move : draw;
-    up = false;
-    if (!symbols) {
-      K7PLOT(c, x[i], y[i], pen);
-    } else if (!line) {
-      if (i % k != 0) continue;
-      K7PLOT(c, x[i], y[i], move);
-      mark(x[i], y[i]);
-    } else if (k == 1) {
-      K7PLOT(c, x[i], y[i], pen);
-      mark(x[i], y[i]);
-    } else {
-      K7PLOT(c, x[i], y[i], pen);
-      if (ss.ICOUNT == 0) {
-        mark(x[i], y[i]);
-        ss.ICOUNT = k - 1;
-      } else {
-        --ss.ICOUNT;
-      }
-    }
-  }
-  if (n > 0) {
-    ss.XLAST = x[n - 1];
-    ss.YLAST = y[n - 1];
-  }
-}
-
-} // namespace
-
 void K7CURV(Context& c, const float* x, const float* y, int32_t n, int32_t k, std::string_view s,
             int32_t p) {
   SeriesState& ss = c.series;
@@ -322,38 +271,42 @@ void K7CURV(Context& c, const float* x, const float* y, int32_t n, int32_t k, st
     if (line) K7PLOT(c, px, py, move);
   };
 
-  // A missing value (NaN) breaks the line: the next point is moved to.
-  bool gaps = p < 0 && (std::isnan(ss.XLAST) || std::isnan(ss.YLAST));
-  for (int32_t i = 0; i < n && !gaps; ++i)
-    gaps = std::isnan(x[i]) || std::isnan(y[i]);
-  if (gaps) {
-    curve_with_gaps(c, x, y, n, k, p, line, symbols, move, draw, mark);
-    return;
-  }
-
+  // The pen starts at the data set's first point, or where the last block
+  // left it. A missing value (NaN) lifts the pen: the next point that is
+  // there is moved to, and symbols go on the points that are there.
+  auto missing = [&](int32_t i) { return std::isnan(x[i]) || std::isnan(y[i]); };
+  bool up = true; // the next point starts a new piece
   if (p > 0) {
-    if (n > 0) K7PLOT(c, x[0], y[0], move);
+    int32_t i0 = 0;
+    while (i0 < n && missing(i0))
+      ++i0;
+    if (i0 < n) {
+      K7PLOT(c, x[i0], y[i0], move);
+      up = i0 > 0;
+    }
     ss.ICOUNT = 0;
-  } else {
+  } else if (!std::isnan(ss.XLAST) && !std::isnan(ss.YLAST)) {
     K7PLOT(c, ss.XLAST, ss.YLAST, move);
+    up = false;
   }
-
-  if (!symbols) {
-    for (int32_t i = 0; i < n; ++i)
-      K7PLOT(c, x[i], y[i], draw);
-  } else if (!line) {
-    for (int32_t i = 0; i < n; i += k) {
+  for (int32_t i = 0; i < n; ++i) {
+    if (missing(i)) {
+      up = true;
+      continue;
+    }
+    const int32_t pen = up ? move : draw;
+    up = false;
+    if (!symbols) {
+      K7PLOT(c, x[i], y[i], pen);
+    } else if (!line) {
+      if (i % k != 0) continue;
       K7PLOT(c, x[i], y[i], move);
       mark(x[i], y[i]);
-    }
-  } else if (k == 1) {
-    for (int32_t i = 0; i < n; ++i) {
-      K7PLOT(c, x[i], y[i], draw);
+    } else if (k == 1) {
+      K7PLOT(c, x[i], y[i], pen);
       mark(x[i], y[i]);
-    }
-  } else {
-    for (int32_t i = 0; i < n; ++i) {
-      K7PLOT(c, x[i], y[i], draw);
+    } else {
+      K7PLOT(c, x[i], y[i], pen);
       if (ss.ICOUNT == 0) {
         mark(x[i], y[i]);
         ss.ICOUNT = k - 1;

@@ -9,6 +9,7 @@
 #include "common/context.h"
 #include "common/platform.h"
 #include "data/load.h"
+#include "fuzz_support.h"
 #include "memory_platform.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -36,13 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   int32_t status = 0;
   k7::K7LOAD(c, arg, true, true, nullptr, status);
-  // Read the data set back the way the plot phase walks it.
-  k7::DataState& d = c.data;
-  if (status == 0 && d.scratch.is_open() && d.scratch.rewind()) {
-    for (int32_t left = d.NOFF; left > 0; left -= k7::kBlock)
-      if (!d.scratch.read(d.A, left < k7::kBlock ? left : k7::kBlock)) break;
-  }
-  d.scratch.close();
+  k7::fuzz::walk_scratch(c, status);
 
   c.io.close_all();
   c.io.set_standard(stdin, stdout, stderr);

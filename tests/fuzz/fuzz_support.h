@@ -23,6 +23,17 @@
 
 namespace k7::fuzz {
 
+// Reads the data set of the last LOAD back the way the plot phase walks it,
+// then closes its scratch file.
+inline void walk_scratch(Context& c, int32_t status) {
+  DataState& d = c.data;
+  if (status == 0 && d.scratch.is_open() && d.scratch.rewind()) {
+    for (int32_t left = d.NOFF; left > 0; left -= kBlock)
+      if (!d.scratch.read(d.A, left < kBlock ? left : kBlock)) break;
+  }
+  d.scratch.close();
+}
+
 // No waits, no terminal, no programs started, and files only in memory: a
 // page file a device names on its own is never written to the disk.
 using QuietPlatform = test::MemoryPlatform;
