@@ -153,6 +153,21 @@ std::string latin1(unsigned char b) {
   return utf8_encode(static_cast<char32_t>(b));
 }
 
+// The UTF-8 of a character for a text run. The two noncharacters U+FFFE and
+// U+FFFF may not stand in an XML document (nor mean anything in a font): they
+// are drawn as "?", with one warning a run for each, as the devices without
+// Unicode fonts draw a character they have no symbol for.
+std::string text_char(Context& c, char32_t ch) {
+  if (ch != 0xFFFE && ch != 0xFFFF) return utf8_encode(ch);
+  auto& warned = c.text.utf8_warned;
+  if (std::find(warned.begin(), warned.end(), ch) == warned.end()) {
+    warned.push_back(ch);
+    K7MSG(c, ch == 0xFFFE ? "Warning: U+FFFE is not a character; drawn as ?"
+                          : "Warning: U+FFFF is not a character; drawn as ?");
+  }
+  return "?";
+}
+
 // Bytes of an unfinished UTF-8 sequence are single-byte characters after all.
 void flush_pending(Context& c) {
   CairoPage& p = page(c);
@@ -268,7 +283,7 @@ bool cairo_text(Context& c, const DeviceText& t) {
       if (utf8_sequence(p.pending, 0, ch) == static_cast<int>(p.pending.size())) {
         p.pending.clear();
         p.pending_need = 0;
-        add_char(c, -1, p.pending_x, p.pending_y, utf8_encode(ch));
+        add_char(c, -1, p.pending_x, p.pending_y, text_char(c, ch));
         return true;
       }
     }

@@ -204,6 +204,35 @@ TEST(SvgDevice, StandardOutputHoldsTheFirstPageOnly) {
   EXPECT_EQ(t.messages(), " Standard output holds one page; not written: page 2\n");
 }
 
+TEST(SvgDevice, CharactersXmlForbidsAreDrawnAsAQuestionMark) {
+  // U+FFFE and U+FFFF are well-formed UTF-8 but no XML document may hold
+  // them; each is replaced, with one warning a run however often it comes.
+  struct Case {
+    const char* text;
+    const char* shown;
+    const char* messages;
+  } cases[] = {
+      {"a\xEF\xBF\xBE"
+       "b\xEF\xBF\xBE",
+       "a?b?", "Warning: U+FFFE is not a character; drawn as ?\n"},
+      {"\xEF\xBF\xBFz", "?z", "Warning: U+FFFF is not a character; drawn as ?\n"},
+      // The characters beside them stay as written.
+      {"\xEF\xBF\xBD\xEF\xBF\xBF\xEE\x80\x80", "\xEF\xBF\xBD?\xEE\x80\x80",
+       "Warning: U+FFFF is not a character; drawn as ?\n"},
+  };
+  for (const Case& k : cases) {
+    test::TestContext t;
+    const std::string svg =
+        run(t, "SVG", {"NAME:", "MOVE:1,1", std::string("PRINT:") + k.text, "STOP:"});
+    const size_t at = svg.find("y=\"0\">");
+    ASSERT_NE(at, std::string::npos) << svg;
+    EXPECT_EQ(svg.substr(at + 6, svg.find("</text>") - at - 6), k.shown);
+    EXPECT_EQ(svg.find("\xEF\xBF\xBE"), std::string::npos);
+    EXPECT_EQ(svg.find("\xEF\xBF\xBF"), std::string::npos);
+    EXPECT_EQ(t.messages(), k.messages);
+  }
+}
+
 TEST(SvgDevice, SolidFillsAreOneFilledPathEach) {
   // A solid figure draws what its outline alone draws, plus one filled path in
   // the pen's colour: no rows of lines. Around an inset the path holds one
