@@ -94,3 +94,5 @@ echo
 sh "$here/display.sh" "$prog"
 echo
 sh "$here/cairo.sh" "$prog"
+echo
+sh "$here/pdf_pages.sh" "$prog"

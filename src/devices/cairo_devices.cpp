@@ -4,7 +4,8 @@
 // extents give the cropped page, and written:
 //   SVG  our own serializer (text stays text, numbers at fixed precision, no
 //        dates or counters that vary), one file per page;
-//   PDF  the recordings of every page of the output in one document;
+//   PDF  every page of the output in one document, each page written as it
+//        ends and the document's end when the output closes;
 //   PNG  the recording painted on white at the row's resolution, one file per page.
 // Consecutive draws with the pen down make one path, stroked once when the
 // pen lifts or the colour, width or dash pattern changes, so a dash pattern
@@ -13,12 +14,13 @@
 #include <cairo.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <span>
 #include <string>
-#include <unistd.h>
 #include <variant>
 #include <vector>
 
@@ -74,16 +76,18 @@ struct CairoPage {
   float pending_x = 0.0f, pending_y = 0.0f;
 };
 
+// A PDF document being written: cairo's surface writes each page as it ends
+// into `pending`, which goes to the output file at once; the fonts, the page
+// tree and the trailer follow when the document ends.
 struct CairoDocument {
-  struct Page {
-    cairo_surface_t* rec = nullptr;
-    double x = 0, y = 0, w = 0, h = 0; // the cropped box, points
-  };
-  std::vector<Page> pages;
-  long start = -1; // where the document begins in the output file; -1: cannot seek
+  cairo_surface_t* pdf = nullptr;
+  cairo_t* cr = nullptr;
+  std::string pending; // bytes cairo wrote that are not yet sent
+  int32_t unit = -1;   // the output unit the document goes to
+  std::string path;    // and its file name
   ~CairoDocument() {
-    for (Page& p : pages)
-      cairo_surface_destroy(p.rec);
+    if (cr) cairo_destroy(cr);
+    if (pdf) cairo_surface_destroy(pdf);
   }
 };
 
@@ -584,11 +588,6 @@ void emit(Context& c, std::string_view bytes) {
     K7OUT(c, bytes.substr(at, kPiece));
 }
 
-cairo_status_t to_string(void* closure, const unsigned char* data, unsigned int n) {
-  static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), n);
-  return CAIRO_STATUS_SUCCESS;
-}
-
 // A number with at most two decimals, no trailing zeros: what "%.2f" writes
 // less its trailing zeros (ties to even, as printf rounds the exact value),
 // without a "-0". A float times 100 is exact in a double, so rounding that
@@ -804,24 +803,53 @@ std::string pdf_date(Context& c) {
   return buf;
 }
 
-std::string pdf_bytes(Context& c, const CairoDocument& doc) {
-  std::string out;
-  const CairoDocument::Page& first = doc.pages.front();
-  cairo_surface_t* pdf = cairo_pdf_surface_create_for_stream(to_string, &out, first.w, first.h);
+cairo_status_t to_pending(void* closure, const unsigned char* data, unsigned int n) {
+  static_cast<CairoDocument*>(closure)->pending.append(reinterpret_cast<const char*>(data), n);
+  return CAIRO_STATUS_SUCCESS;
+}
+
+// Starts a PDF document on the current output; the first page's size is the
+// surface's size.
+std::shared_ptr<CairoDocument> begin_pdf(Context& c, const Recorded& first) {
+  auto doc = std::make_shared<CairoDocument>();
+  doc->pdf = cairo_pdf_surface_create_for_stream(to_pending, doc.get(), first.w, first.h);
   const std::string date = pdf_date(c);
-  cairo_pdf_surface_set_metadata(pdf, CAIRO_PDF_METADATA_CREATE_DATE, date.c_str());
-  cairo_pdf_surface_set_metadata(pdf, CAIRO_PDF_METADATA_CREATOR, "xqos2");
-  cairo_t* cr = cairo_create(pdf);
-  for (const CairoDocument::Page& p : doc.pages) {
-    cairo_pdf_surface_set_size(pdf, p.w, p.h);
-    cairo_set_source_surface(cr, p.rec, -p.x, -p.y);
-    cairo_paint(cr);
-    cairo_show_page(cr);
+  cairo_pdf_surface_set_metadata(doc->pdf, CAIRO_PDF_METADATA_CREATE_DATE, date.c_str());
+  cairo_pdf_surface_set_metadata(doc->pdf, CAIRO_PDF_METADATA_CREATOR, "xqos2");
+  doc->cr = cairo_create(doc->pdf);
+  doc->unit = c.io.out_unit;
+  doc->path = c.io.out_unit == kUnitStdout ? std::string() : c.io.path(c.io.out_unit);
+  return doc;
+}
+
+// Sends what cairo has written of the document to the file it belongs to.
+void send_pending(Context& c, CairoDocument& doc) {
+  if (doc.pending.empty()) return;
+  const int32_t unit = c.io.out_unit;
+  c.io.out_unit = doc.unit;
+  emit(c, doc.pending);
+  c.io.out_unit = unit;
+  doc.pending.clear();
+}
+
+// Ends the PDF document of the output, if one is open: its closing part is
+// written and the file is a whole PDF.
+void end_pdf(Context& c) {
+  std::shared_ptr<CairoDocument> doc = std::move(c.cairo.doc);
+  if (!doc) return;
+  cairo_destroy(doc->cr);
+  doc->cr = nullptr;
+  cairo_surface_finish(doc->pdf);
+  const cairo_status_t status = cairo_surface_status(doc->pdf);
+  const bool there =
+      doc->unit == kUnitStdout || (c.io.is_open(doc->unit) && c.io.path(doc->unit) == doc->path);
+  if (status != CAIRO_STATUS_SUCCESS || !there) {
+    K7MSGP(c, "ERROR: the PDF document could not be finished: ");
+    K7MSG(c, status != CAIRO_STATUS_SUCCESS ? cairo_status_to_string(status)
+                                            : "its file was closed first");
+    return;
   }
-  cairo_destroy(cr);
-  cairo_surface_finish(pdf);
-  cairo_surface_destroy(pdf);
-  return out;
+  send_pending(c, *doc);
 }
 
 // The file name of page n beside the named one: "plot.svg" -> "plot-2.svg".
@@ -861,36 +889,27 @@ void write_page_file(Context& c, std::string_view bytes) {
   c.io.close(kUnitExtraPage);
 }
 
-void write_pdf(Context& c, Recorded& r) {
+// Adds a page to the output's PDF document (starting one for the output's
+// first page) and writes the page at once. The page is drawn straight onto
+// the document, not painted from its recording: cairo would keep a painted
+// recording, and write it, only when the document ends.
+void write_pdf(Context& c, const CairoPage& p, const Recorded& r) {
   CairoState& st = c.cairo;
-  if (st.pages == 1 || !st.doc) {
-    st.doc = std::make_shared<CairoDocument>();
-    // The document can take later pages only where it can be rewritten in
-    // place: a file that can be sought and cut (not a pipe or a terminal).
-    std::FILE* f = c.io.file(c.io.out_unit);
-    if (f && std::fflush(f) == 0) {
-      const long at = std::ftell(f);
-      if (at >= 0 && fileno(f) >= 0 && ftruncate(fileno(f), at) == 0) st.doc->start = at;
-    }
-  } else if (st.doc->start < 0) {
-    K7MSGI(c, " The PDF output can not be rewritten; not written: page ", st.pages);
-    cairo_surface_destroy(r.rec);
-    r.rec = nullptr;
+  if (!st.doc) st.doc = begin_pdf(c, r);
+  CairoDocument& doc = *st.doc;
+  cairo_pdf_surface_set_size(doc.pdf, r.w, r.h);
+  cairo_save(doc.cr);
+  cairo_translate(doc.cr, -r.x, -r.y);
+  replay(p, doc.cr);
+  cairo_restore(doc.cr);
+  cairo_show_page(doc.cr);
+  const cairo_status_t status = cairo_status(doc.cr);
+  if (status != CAIRO_STATUS_SUCCESS) {
+    K7MSGP(c, "ERROR: PDF page not written: ");
+    K7MSG(c, cairo_status_to_string(status));
     return;
   }
-  st.doc->pages.push_back({r.rec, r.x, r.y, r.w, r.h});
-  r.rec = nullptr;
-  const std::string bytes = pdf_bytes(c, *st.doc);
-  // Each page rewrites the document, so the file is a whole PDF after every page.
-  if (st.pages > 1) {
-    std::FILE* f = c.io.file(c.io.out_unit);
-    if (!f || std::fflush(f) != 0 || std::fseek(f, st.doc->start, SEEK_SET) != 0 ||
-        ftruncate(fileno(f), st.doc->start) != 0) {
-      K7MSG(c, "Write error in K7OUT");
-      return;
-    }
-  }
-  emit(c, bytes);
+  send_pending(c, doc);
 }
 
 void finish_page(Context& c) {
@@ -899,8 +918,8 @@ void finish_page(Context& c) {
   CairoState& st = c.cairo;
   const std::string path = c.io.out_unit == kUnitStdout ? std::string() : c.io.path(c.io.out_unit);
   if (c.io.out_unit != st.out_unit || path != st.out_path) {
+    end_pdf(c); // a document on an output left behind ends there
     st.pages = 0;
-    st.doc.reset();
     st.out_unit = c.io.out_unit;
     st.out_path = path;
   }
@@ -919,8 +938,9 @@ void finish_page(Context& c) {
     break;
   }
   case Kind::Pdf:
-    p.reset();
-    write_pdf(c, r);
+    cairo_surface_destroy(r.rec); // its box is all the page needs of it
+    r.rec = nullptr;
+    write_pdf(c, *p, r);
     break;
   }
   if (r.rec) cairo_surface_destroy(r.rec);
@@ -934,6 +954,11 @@ void cairo_page(Context& c, int32_t mode) {
     return;
   }
   finish_page(c);
+}
+
+// The output is about to close, or another device takes it over.
+void cairo_end_output(Context& c) {
+  end_pdf(c);
 }
 
 constexpr DeviceParams kCairoParams{.ipgx = 7560,
@@ -960,6 +985,7 @@ constexpr DeviceEntry cairo_row(std::string_view name, int32_t code, std::string
       .text_shift = -0.0286f,
       .utf8_text = true,
       .page = cairo_page,
+      .end_output = cairo_end_output,
       .segment = cairo_segment,
       .line_type = cairo_line_type,
       .pen = cairo_pen,

@@ -74,6 +74,11 @@ void K7ENDP(Context& c, int32_t& pause) {
   if (reset_output) K7OUTU(c, kUnitStdout);
 }
 
+void end_output(Context& c) {
+  const DeviceEntry& d = device(c);
+  if (d.end_output) d.end_output(c);
+}
+
 void K7WAIT(Context& c) {
   c.io.flush_all();
   for (;;) {

@@ -13,6 +13,9 @@ namespace k7 {
 void K7SETM(Context& c, int32_t mode);
 // Ends the page: trailer, pause or wait, filter program, output reset.
 void K7ENDP(Context& c, int32_t& pause);
+// Ends what the device keeps open across pages on its output (the PDF
+// document): called before the output file closes and at the end of the run.
+void end_output(Context& c);
 // Waits for Enter, then ends the page.
 void K7WAIT(Context& c);
 // Flushes the output and sleeps that many seconds (a short moment for 0 or less).

@@ -10,6 +10,7 @@
 #include "devices/device_rows.h"
 #include "devices/device_table.h"
 #include "devices/output.h"
+#include "devices/page.h"
 #include "frontend/interpreter.h"
 #include "test_context.h"
 
@@ -311,30 +312,52 @@ TEST(PngDevice, ResolutionFollowsTheName) {
   }
 }
 
-TEST(PdfDevice, PagesOfOneFileGoIntoOneDocument) {
-  test::TestContext t;
-  test::TempDir dir;
-  const std::string path = dir.file("out.pdf");
-  ASSERT_TRUE(t.c.io.open(kUnitOutputFile, path, OpenMode::CreateNew));
-  K7OUTU(t.c, kUnitOutputFile);
-  run(t, "PDF", {"NAME:", "MOVE:0,0", "DRAW:1,1", "PAUSE:", "MOVE:0,0", "DRAW:1,0", "STOP:"});
-  t.c.io.close_all();
-  const std::string pdf = dir.read("out.pdf");
-  EXPECT_EQ(pdf.substr(0, 5), "%PDF-");
-  EXPECT_EQ(count(pdf, "%%EOF"), 1u);
-  EXPECT_NE(pdf.find("/Count 2"), std::string::npos);
-  EXPECT_EQ(t.messages(), "");
+TEST(PdfDevice, EachPageIsWrittenAsItEndsAndTheDocumentWhenTheOutputEnds) {
+  // To a file and to standard output (in the tests a stream that cannot be
+  // sought, as a pipe): every page goes out once, when it ends, and the
+  // document's end when the output ends.
+  for (const bool to_file : {true, false}) {
+    test::TestContext t;
+    test::TempDir dir;
+    const std::string path = dir.file("out.pdf");
+    if (to_file) {
+      ASSERT_TRUE(t.c.io.open(kUnitOutputFile, path, OpenMode::CreateNew));
+      K7OUTU(t.c, kUnitOutputFile);
+    }
+    auto written = [&] {
+      std::fflush(t.c.io.file(t.c.io.out_unit));
+      return to_file ? dir.read("out.pdf") : t.output();
+    };
+    run(t, "PDF", {"NAME:", "MOVE:0,0", "DRAW:1,1"});
+    std::vector<size_t> sizes = {written().size()};
+    for (const char* end : {"PAUSE:", "PAUSE:", "STOP:"}) {
+      K7STMT(t.c, "MOVE:0,0");
+      K7STMT(t.c, "DRAW:1,0.5");
+      K7STMT(t.c, end);
+      sizes.push_back(written().size());
+      EXPECT_GT(sizes.back(), sizes[sizes.size() - 2] + 100) << to_file << " " << end;
+    }
+    EXPECT_EQ(count(written(), "%%EOF"), 0u) << to_file;
+    end_output(t.c);
+    t.c.io.close(kUnitOutputFile);
+    const std::string pdf = to_file ? dir.read("out.pdf") : t.output();
+    EXPECT_EQ(pdf.substr(0, 5), "%PDF-") << to_file;
+    EXPECT_EQ(count(pdf, "%%EOF"), 1u) << to_file;
+    EXPECT_NE(pdf.find("/Count 3"), std::string::npos) << to_file;
+    EXPECT_EQ(t.messages(), "") << to_file;
+  }
 }
 
-TEST(PdfDevice, AStreamThatCannotBeRewrittenKeepsItsFirstPage) {
-  // Standard output in the tests is a memory stream that cannot be cut: the
-  // first page stays a whole document and the second is reported.
+TEST(PdfDevice, TheDocumentEndsWhereAnotherDeviceTakesOver) {
   test::TestContext t;
-  const std::string pdf =
-      run(t, "PDF", {"NAME:", "MOVE:0,0", "DRAW:1,1", "PAUSE:", "MOVE:0,0", "DRAW:1,0", "STOP:"});
-  EXPECT_EQ(count(pdf, "%%EOF"), 1u);
-  EXPECT_NE(pdf.find("/Count 1"), std::string::npos);
-  EXPECT_EQ(t.messages(), " The PDF output can not be rewritten; not written: page 2\n");
+  run(t, "PDF",
+      {"NAME:", "MOVE:0,0", "DRAW:1,1", "PAUSE:", "SET:DEVICE=XQ", "NAME:", "MOVE:0,0", "DRAW:1,0",
+       "STOP:"});
+  const std::string out = t.output();
+  const size_t eof = out.find("%%EOF\n");
+  ASSERT_NE(eof, std::string::npos);
+  EXPECT_NE(out.substr(0, eof).find("/Count 1"), std::string::npos);
+  EXPECT_NE(out.find("DRAW:", eof), std::string::npos) << out.substr(eof);
 }
 
 } // namespace
