@@ -97,7 +97,6 @@ enum class Kind { Svg, Pdf, Png };
 
 constexpr float kPtPerUnit = 0.1f;     // plotter units are 0.1 point (720 per inch)
 constexpr double kMargin = 4.0;        // points around the ink
-constexpr int32_t kMaxPixels = 32000;  // the largest PNG side cairo's surfaces take
 constexpr int32_t kUnitExtraPage = 21; // a numbered file of a later SVG or PNG page
 
 // The font families of the PostScript names, from the URW base-35 set.
@@ -759,18 +758,30 @@ std::string svg_document(const CairoPage& p, const Recorded& r) {
 }
 
 bool png_bytes(Context& c, const Recorded& r, std::string& out) {
-  double scale = png_dpi(c) / 72.0;
-  const double longest = std::max(r.w, r.h) * scale;
-  if (longest > kMaxPixels) {
-    scale = kMaxPixels / std::max(r.w, r.h);
-    K7MSG(c, " PNG page too large for its resolution; written at a lower one.");
+  // The picture is bounded before anything is allocated: a page whose ink
+  // reaches far (huge text, a huge scale) is drawn at a lower resolution.
+  const double dpi = png_dpi(c);
+  const PngPageSize size = png_page_size(r.w, r.h, dpi);
+  if (size.reduced) {
+    char buf[200];
+    std::snprintf(buf, sizeof buf,
+                  "Warning: PNG page of %.0f x %.0f pixels at %.0f dpi is over %.0f megapixels; "
+                  "drawn at %.0f dpi (%d x %d pixels).",
+                  std::ceil(r.w * dpi / 72.0), std::ceil(r.h * dpi / 72.0), dpi,
+                  kPngMaxPixels / 1e6, std::floor(size.dpi), size.w, size.h);
+    K7MSG(c, buf);
   }
-  const int32_t w = std::max(1, to_i32(std::ceil(r.w * scale)));
-  const int32_t h = std::max(1, to_i32(std::ceil(r.h * scale)));
+  const double scale = size.dpi / 72.0;
+  const int32_t w = size.w, h = size.h;
   cairo_surface_t* img = cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h);
   if (cairo_surface_status(img) != CAIRO_STATUS_SUCCESS) {
     cairo_surface_destroy(img);
-    K7MSG(c, " Not enough memory for the PNG page.");
+    K7MSG(c, "ERROR: not enough memory for the PNG page of " + std::to_string(w) + " x " +
+                 std::to_string(h) + " pixels; page " + std::to_string(c.cairo.pages) +
+                 " not written.");
+    // Nothing of the page could be made: the run fails as a plot that could
+    // not be written does.
+    c.run.write_failed = true;
     return false;
   }
   cairo_t* cr = cairo_create(img);
@@ -878,8 +889,10 @@ void write_page_file(Context& c, std::string_view bytes) {
   }
   const std::string name = numbered(st.out_path, st.pages);
   if (!c.io.open(kUnitExtraPage, name, OpenMode::CreateNew)) {
-    K7MSGP(c, " Can not create the page file: ");
-    K7MSG(c, name);
+    // Never over a file that is there: the page is lost, and the run says so.
+    const int err = errno;
+    K7MSG(c, "ERROR: page " + std::to_string(st.pages) + " not written: cannot create " + name +
+                 ": " + std::strerror(err));
     return;
   }
   const int32_t unit = c.io.out_unit;

@@ -312,6 +312,28 @@ TEST(PngDevice, ResolutionFollowsTheName) {
   }
 }
 
+TEST(CairoPages, ANumberedPageFileThatIsThereIsKeptAndThePageIsAnError) {
+  // Pages after the first go to numbered files beside the named one, never
+  // over a file that is there: that page is lost, and the run says so.
+  for (const char* dev : {"SVG", "PNG"}) {
+    test::TestContext t;
+    test::TempDir dir;
+    const std::string ext = dev[1] == 'V' ? ".svg" : ".png";
+    dir.write("plot-2" + ext, "keep");
+    ASSERT_TRUE(t.c.io.open(kUnitOutputFile, dir.file("plot" + ext), OpenMode::CreateNew));
+    K7OUTU(t.c, kUnitOutputFile);
+    run(t, dev, {"NAME:", "DRAW:1,1", "PAUSE:", "DRAW:1,0", "PAUSE:", "DRAW:0,1", "STOP:"});
+    t.c.io.close_all();
+    EXPECT_EQ(dir.read("plot-2" + ext), "keep") << dev;
+    EXPECT_GT(dir.read("plot" + ext).size(), 100u) << dev;
+    EXPECT_GT(dir.read("plot-3" + ext).size(), 100u) << dev;
+    EXPECT_EQ(t.messages(), "ERROR: page 2 not written: cannot create " + dir.file("plot-2" + ext) +
+                                ": File exists\n")
+        << dev;
+    EXPECT_EQ(t.c.run.errors_reported, 1) << dev;
+  }
+}
+
 TEST(PdfDevice, EachPageIsWrittenAsItEndsAndTheDocumentWhenTheOutputEnds) {
   // To a file and to standard output (in the tests a stream that cannot be
   // sought, as a pipe): every page goes out once, when it ends, and the
