@@ -95,3 +95,5 @@ sh "$here/display.sh" "$prog"
 echo
 sh "$here/cairo.sh" "$prog"
 echo; sh "$here/csv.sh" "$prog"
+echo
+sh "$here/pdf_pages.sh" "$prog"

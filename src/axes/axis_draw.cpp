@@ -40,6 +40,19 @@ void char_offset(Context& c, float angle, float a, float b) {
   K7CMOV(c, a, b);
 }
 
+LabelGap::LabelGap(const Context& c) {
+  const double unit = std::max(c.dev.XPU * std::fabs(c.plot.SCALE), 1.0e-30f);
+  cell_w = c.dev.ICELLW / unit;
+  cell_h = c.dev.ICELLH / unit;
+}
+
+bool LabelGap::keep(double along, double half) {
+  if (last_half_ >= 0.0 && std::fabs(along - last_at_) < last_half_ + half) return false;
+  last_at_ = along;
+  last_half_ = half;
+  return true;
+}
+
 double TickRun::value(int64_t k) const {
   double v = base + (j0 + static_cast<double>(k)) * step;
   if (std::fabs(v) < kTickTol * step) v = 0.0;
@@ -156,12 +169,7 @@ void K7ALIN(Context& c, float ox, float oy, std::string_view title, int32_t ntit
     // Labelled ticks are first + k * labint; the run finds the k in range.
     const TickRun r = tick_run(first, labint, mn, mx);
     std::string text;
-    // A label that would overlap the last one drawn is left out: it could not
-    // be read, and a fine label interval would otherwise pile thousands of
-    // labels on top of each other. Extents are along the axis, in inches.
-    const double unit = std::max(c.dev.XPU * std::fabs(c.plot.SCALE), 1.0e-30f);
-    const double cell_w = c.dev.ICELLW / unit, cell_h = c.dev.ICELLH / unit;
-    double last_at = 0.0, last_half = -1.0;
+    LabelGap gap(c);
     for (int64_t k = 0; k < r.count; ++k) {
       const double v = r.value(k);
       float x = 0.0f, y = 0.0f;
@@ -177,10 +185,7 @@ void K7ALIN(Context& c, float ox, float oy, std::string_view title, int32_t ntit
       float nup = 0.0f, ndown = 0.0f, w = 0.0f;
       K7TWID(c, text, n, nctrl, nup, ndown, w);
       const double along = static_cast<double>(v - mn) / static_cast<double>(scale);
-      const double half = (across || steep ? cell_h : w * cell_w) / 2.0;
-      if (last_half >= 0.0 && std::fabs(along - last_at) < last_half + half) continue;
-      last_at = along;
-      last_half = half;
+      if (!gap.keep(along, (across || steep ? gap.cell_h : w * gap.cell_w) / 2.0)) continue;
       widest = std::max(widest, w);
 
       float dx = 0.0f, dy = 0.0f;

@@ -40,6 +40,23 @@ void char_offset(Context& c, float angle, float a, float b);
 // ticks and the rest are not drawn.
 void warn_too_many_ticks(Context& c, char axis);
 
+// Keeps tick labels from overlapping along an axis: a label that would reach
+// into the last one kept is left out. It could not be read, and a fine label
+// interval would otherwise pile thousands of labels on top of each other.
+class LabelGap {
+public:
+  // Character cells of the current device and scale, in page inches.
+  explicit LabelGap(const Context& c);
+  // A label centred `along` inches along the axis that spans `half` inches
+  // either side of it: true (and kept as the last label) when it stays clear
+  // of the last one kept.
+  bool keep(double along, double half);
+  double cell_w = 0.0, cell_h = 0.0;
+
+private:
+  double last_at_ = 0.0, last_half_ = -1.0;
+};
+
 // The values base + j * step (j whole) that lie in lo .. hi, each end widened
 // by 1e-4 of a step so that rounding never drops a tick at an end. Values
 // within 1e-4 of a step of zero are zero.

@@ -17,6 +17,7 @@
 #include "common/numeric.h"
 #include "common/records/axis_settings.h"
 #include "graphics/primitives.h"
+#include "graphics/spacing.h"
 #include "text/text.h"
 
 namespace k7 {
@@ -241,9 +242,17 @@ void radian_fraction(double x, int32_t m, int64_t& num, int64_t& den) {
 
 std::string radian_label(Context& c, double u, int32_t m) {
   int64_t p = 0, q = 1;
-  radian_fraction(u / kPiD, m, p, q);
+  const double x = u / kPiD;
+  radian_fraction(x, m, p, q);
   if (p == 0) return "O"; // the letter, as the zero of a radian axis reads
-  std::string text = p == 1 ? "" : p == -1 ? "-" : whole_text(c, static_cast<double>(p));
+  // Far out on a long axis a label is a whole multiple of pi too large for
+  // the fraction's integers: its digits come from the value itself.
+  const bool huge = std::fabs(x) * std::abs(static_cast<double>(m)) > 4.0e18;
+  if (huge) q = 1;
+  std::string text = huge      ? whole_text(c, std::nearbyint(x))
+                     : p == 1  ? ""
+                     : p == -1 ? "-"
+                               : whole_text(c, static_cast<double>(p));
   const char delim = c.files.DELIM;
   text += '\\';
   text += delim;
@@ -288,9 +297,15 @@ void K7ARAD(Context& c, float ox, float oy, std::string_view title, int32_t ntit
   const double mn = minimum;
   const double mx = mn + static_cast<double>(length) * scale;
   if (std::isfinite(mn) && std::isfinite(mx) && scale != 0.0f) {
-    const double lr = 2.0 * kPiD / m, tr = 2.0 * kPiD / n;
-    double t0 = std::trunc(mn / lr) * lr;
-    if (mn < 0.0) t0 -= lr;
+    // Ticks closer than one device unit would land on each other: the ticks
+    // are raised to one unit, as the grid lines on them are, and the labels
+    // to the first multiple of their step that reaches it, so that each
+    // still stands on a multiple of pi.
+    const double lstep = 2.0 * kPiD / m;
+    const double tr = raise_data_spacing(c, 2.0 * kPiD / n, scale);
+    const double lr = raise_data_multiple(c, lstep, scale);
+    double t0 = std::trunc(mn / lstep) * lstep;
+    if (mn < 0.0) t0 -= lstep;
     auto point = [&](double u, float& x, float& y) {
       const float p = static_cast<float>((u - mn) / scale);
       x = ox + p * g.ca;
@@ -305,6 +320,7 @@ void K7ARAD(Context& c, float ox, float oy, std::string_view title, int32_t ntit
     }
     if (minor.capped) warn_too_many_ticks(c, axis);
     const TickRun major = tick_run(t0, lr, mn, mx);
+    LabelGap gap(c);
     for (int64_t k = 0; k < major.count; ++k) {
       const double u = major.value(k);
       float x = 0.0f, y = 0.0f;
@@ -313,6 +329,11 @@ void K7ARAD(Context& c, float ox, float oy, std::string_view title, int32_t ntit
       K7PLTR(c, t * g.c2, t * g.d2, kPenDraw);
       if (t < 0.0f) K7PLOT(c, x, y, kPenMove);
       K7PENU(c);
+      // A label less than a character cell from the last one kept is left
+      // out, so that a long axis draws a readable number of them; labels
+      // further apart are all drawn, as they always were.
+      const double half = (g.across ? gap.cell_h : gap.cell_w) / 2.0;
+      if (!gap.keep((u - mn) / static_cast<double>(scale), half)) continue;
       draw_label(c, g, radian_label(c, u, m), label_angle, widest);
     }
     if (major.capped) warn_too_many_ticks(c, axis);

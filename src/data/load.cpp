@@ -708,10 +708,10 @@ int32_t read_phase(Context& c, std::string_view buf) {
     if (d.YERR) debug_msg(c, "Y-error bar flag set");
   }
   if (errors > 0) {
-    // Nothing is loaded; the status keeps the interpreter from drawing the
-    // axes that wait for this data set.
+    // The statement loads nothing, but it is still a LOAD: the axes, frame
+    // and grids that wait for it are drawn and the plot phase finds no points.
     usage_block(c, text);
-    return 2;
+    return 0;
   }
   d.COLS.assign(static_cast<size_t>(d.NCOLS), 0.0f);
   d.COLD.assign(static_cast<size_t>(d.NCOLS), 0.0);

@@ -18,7 +18,8 @@ using BlockPlotter = void (*)(Context& c, int32_t n, bool first);
 
 // The LOAD/SCAN handler with its three phases: read (and accumulate ranges),
 // autoscale, and plot with the given plotter (none: no plot phase). status: 0
-// success, 1 the data file cannot be opened, 2 no data or a specifier error.
+// success (also after a specifier error, which loads no points), 1 the data
+// file cannot be opened, 2 no data.
 // grid_ready: the 3-D view set-up, run once the grid of 3-D data is found.
 void K7LOAD(Context& c, std::string_view buf, bool read, bool autoscale, BlockPlotter plotter,
             int32_t& status, void (*grid_ready)(Context&) = nullptr);

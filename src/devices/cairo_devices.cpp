@@ -4,7 +4,8 @@
 // extents give the cropped page, and written:
 //   SVG  our own serializer (text stays text, numbers at fixed precision, no
 //        dates or counters that vary), one file per page;
-//   PDF  the recordings of every page of the output in one document;
+//   PDF  every page of the output in one document, each page written as it
+//        ends and the document's end when the output closes;
 //   PNG  the recording painted on white at the row's resolution, one file per page.
 // Consecutive draws with the pen down make one path, stroked once when the
 // pen lifts or the colour, width or dash pattern changes, so a dash pattern
@@ -13,12 +14,13 @@
 #include <cairo.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <span>
 #include <string>
-#include <unistd.h>
 #include <variant>
 #include <vector>
 
@@ -74,16 +76,18 @@ struct CairoPage {
   float pending_x = 0.0f, pending_y = 0.0f;
 };
 
+// A PDF document being written: cairo's surface writes each page as it ends
+// into `pending`, which goes to the output file at once; the fonts, the page
+// tree and the trailer follow when the document ends.
 struct CairoDocument {
-  struct Page {
-    cairo_surface_t* rec = nullptr;
-    double x = 0, y = 0, w = 0, h = 0; // the cropped box, points
-  };
-  std::vector<Page> pages;
-  long start = -1; // where the document begins in the output file; -1: cannot seek
+  cairo_surface_t* pdf = nullptr;
+  cairo_t* cr = nullptr;
+  std::string pending; // bytes cairo wrote that are not yet sent
+  int32_t unit = -1;   // the output unit the document goes to
+  std::string path;    // and its file name
   ~CairoDocument() {
-    for (Page& p : pages)
-      cairo_surface_destroy(p.rec);
+    if (cr) cairo_destroy(cr);
+    if (pdf) cairo_surface_destroy(pdf);
   }
 };
 
@@ -93,7 +97,6 @@ enum class Kind { Svg, Pdf, Png };
 
 constexpr float kPtPerUnit = 0.1f;     // plotter units are 0.1 point (720 per inch)
 constexpr double kMargin = 4.0;        // points around the ink
-constexpr int32_t kMaxPixels = 32000;  // the largest PNG side cairo's surfaces take
 constexpr int32_t kUnitExtraPage = 21; // a numbered file of a later SVG or PNG page
 
 // The font families of the PostScript names, from the URW base-35 set.
@@ -151,6 +154,21 @@ void add_char(Context& c, int32_t family, float x, float y, std::string ch, bool
 
 std::string latin1(unsigned char b) {
   return utf8_encode(static_cast<char32_t>(b));
+}
+
+// The UTF-8 of a character for a text run. The two noncharacters U+FFFE and
+// U+FFFF may not stand in an XML document (nor mean anything in a font): they
+// are drawn as "?", with one warning a run for each, as the devices without
+// Unicode fonts draw a character they have no symbol for.
+std::string text_char(Context& c, char32_t ch) {
+  if (ch != 0xFFFE && ch != 0xFFFF) return utf8_encode(ch);
+  auto& warned = c.text.utf8_warned;
+  if (std::find(warned.begin(), warned.end(), ch) == warned.end()) {
+    warned.push_back(ch);
+    K7MSG(c, ch == 0xFFFE ? "Warning: U+FFFE is not a character; drawn as ?"
+                          : "Warning: U+FFFF is not a character; drawn as ?");
+  }
+  return "?";
 }
 
 // Bytes of an unfinished UTF-8 sequence are single-byte characters after all.
@@ -268,7 +286,7 @@ bool cairo_text(Context& c, const DeviceText& t) {
       if (utf8_sequence(p.pending, 0, ch) == static_cast<int>(p.pending.size())) {
         p.pending.clear();
         p.pending_need = 0;
-        add_char(c, -1, p.pending_x, p.pending_y, utf8_encode(ch));
+        add_char(c, -1, p.pending_x, p.pending_y, text_char(c, ch));
         return true;
       }
     }
@@ -569,11 +587,6 @@ void emit(Context& c, std::string_view bytes) {
     K7OUT(c, bytes.substr(at, kPiece));
 }
 
-cairo_status_t to_string(void* closure, const unsigned char* data, unsigned int n) {
-  static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), n);
-  return CAIRO_STATUS_SUCCESS;
-}
-
 // A number with at most two decimals, no trailing zeros: what "%.2f" writes
 // less its trailing zeros (ties to even, as printf rounds the exact value),
 // without a "-0". A float times 100 is exact in a double, so rounding that
@@ -745,18 +758,30 @@ std::string svg_document(const CairoPage& p, const Recorded& r) {
 }
 
 bool png_bytes(Context& c, const Recorded& r, std::string& out) {
-  double scale = png_dpi(c) / 72.0;
-  const double longest = std::max(r.w, r.h) * scale;
-  if (longest > kMaxPixels) {
-    scale = kMaxPixels / std::max(r.w, r.h);
-    K7MSG(c, " PNG page too large for its resolution; written at a lower one.");
+  // The picture is bounded before anything is allocated: a page whose ink
+  // reaches far (huge text, a huge scale) is drawn at a lower resolution.
+  const double dpi = png_dpi(c);
+  const PngPageSize size = png_page_size(r.w, r.h, dpi);
+  if (size.reduced) {
+    char buf[200];
+    std::snprintf(buf, sizeof buf,
+                  "Warning: PNG page of %.0f x %.0f pixels at %.0f dpi is over %.0f megapixels; "
+                  "drawn at %.0f dpi (%d x %d pixels).",
+                  std::ceil(r.w * dpi / 72.0), std::ceil(r.h * dpi / 72.0), dpi,
+                  kPngMaxPixels / 1e6, std::floor(size.dpi), size.w, size.h);
+    K7MSG(c, buf);
   }
-  const int32_t w = std::max(1, to_i32(std::ceil(r.w * scale)));
-  const int32_t h = std::max(1, to_i32(std::ceil(r.h * scale)));
+  const double scale = size.dpi / 72.0;
+  const int32_t w = size.w, h = size.h;
   cairo_surface_t* img = cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h);
   if (cairo_surface_status(img) != CAIRO_STATUS_SUCCESS) {
     cairo_surface_destroy(img);
-    K7MSG(c, " Not enough memory for the PNG page.");
+    K7MSG(c, "ERROR: not enough memory for the PNG page of " + std::to_string(w) + " x " +
+                 std::to_string(h) + " pixels; page " + std::to_string(c.cairo.pages) +
+                 " not written.");
+    // Nothing of the page could be made: the run fails as a plot that could
+    // not be written does.
+    c.run.write_failed = true;
     return false;
   }
   cairo_t* cr = cairo_create(img);
@@ -789,24 +814,53 @@ std::string pdf_date(Context& c) {
   return buf;
 }
 
-std::string pdf_bytes(Context& c, const CairoDocument& doc) {
-  std::string out;
-  const CairoDocument::Page& first = doc.pages.front();
-  cairo_surface_t* pdf = cairo_pdf_surface_create_for_stream(to_string, &out, first.w, first.h);
+cairo_status_t to_pending(void* closure, const unsigned char* data, unsigned int n) {
+  static_cast<CairoDocument*>(closure)->pending.append(reinterpret_cast<const char*>(data), n);
+  return CAIRO_STATUS_SUCCESS;
+}
+
+// Starts a PDF document on the current output; the first page's size is the
+// surface's size.
+std::shared_ptr<CairoDocument> begin_pdf(Context& c, const Recorded& first) {
+  auto doc = std::make_shared<CairoDocument>();
+  doc->pdf = cairo_pdf_surface_create_for_stream(to_pending, doc.get(), first.w, first.h);
   const std::string date = pdf_date(c);
-  cairo_pdf_surface_set_metadata(pdf, CAIRO_PDF_METADATA_CREATE_DATE, date.c_str());
-  cairo_pdf_surface_set_metadata(pdf, CAIRO_PDF_METADATA_CREATOR, "xqos2");
-  cairo_t* cr = cairo_create(pdf);
-  for (const CairoDocument::Page& p : doc.pages) {
-    cairo_pdf_surface_set_size(pdf, p.w, p.h);
-    cairo_set_source_surface(cr, p.rec, -p.x, -p.y);
-    cairo_paint(cr);
-    cairo_show_page(cr);
+  cairo_pdf_surface_set_metadata(doc->pdf, CAIRO_PDF_METADATA_CREATE_DATE, date.c_str());
+  cairo_pdf_surface_set_metadata(doc->pdf, CAIRO_PDF_METADATA_CREATOR, "xqos2");
+  doc->cr = cairo_create(doc->pdf);
+  doc->unit = c.io.out_unit;
+  doc->path = c.io.out_unit == kUnitStdout ? std::string() : c.io.path(c.io.out_unit);
+  return doc;
+}
+
+// Sends what cairo has written of the document to the file it belongs to.
+void send_pending(Context& c, CairoDocument& doc) {
+  if (doc.pending.empty()) return;
+  const int32_t unit = c.io.out_unit;
+  c.io.out_unit = doc.unit;
+  emit(c, doc.pending);
+  c.io.out_unit = unit;
+  doc.pending.clear();
+}
+
+// Ends the PDF document of the output, if one is open: its closing part is
+// written and the file is a whole PDF.
+void end_pdf(Context& c) {
+  std::shared_ptr<CairoDocument> doc = std::move(c.cairo.doc);
+  if (!doc) return;
+  cairo_destroy(doc->cr);
+  doc->cr = nullptr;
+  cairo_surface_finish(doc->pdf);
+  const cairo_status_t status = cairo_surface_status(doc->pdf);
+  const bool there =
+      doc->unit == kUnitStdout || (c.io.is_open(doc->unit) && c.io.path(doc->unit) == doc->path);
+  if (status != CAIRO_STATUS_SUCCESS || !there) {
+    K7MSGP(c, "ERROR: the PDF document could not be finished: ");
+    K7MSG(c, status != CAIRO_STATUS_SUCCESS ? cairo_status_to_string(status)
+                                            : "its file was closed first");
+    return;
   }
-  cairo_destroy(cr);
-  cairo_surface_finish(pdf);
-  cairo_surface_destroy(pdf);
-  return out;
+  send_pending(c, *doc);
 }
 
 // The file name of page n beside the named one: "plot.svg" -> "plot-2.svg".
@@ -835,8 +889,10 @@ void write_page_file(Context& c, std::string_view bytes) {
   }
   const std::string name = numbered(st.out_path, st.pages);
   if (!c.io.open(kUnitExtraPage, name, OpenMode::CreateNew)) {
-    K7MSGP(c, " Can not create the page file: ");
-    K7MSG(c, name);
+    // Never over a file that is there: the page is lost, and the run says so.
+    const int err = errno;
+    K7MSG(c, "ERROR: page " + std::to_string(st.pages) + " not written: cannot create " + name +
+                 ": " + std::strerror(err));
     return;
   }
   const int32_t unit = c.io.out_unit;
@@ -846,36 +902,27 @@ void write_page_file(Context& c, std::string_view bytes) {
   c.io.close(kUnitExtraPage);
 }
 
-void write_pdf(Context& c, Recorded& r) {
+// Adds a page to the output's PDF document (starting one for the output's
+// first page) and writes the page at once. The page is drawn straight onto
+// the document, not painted from its recording: cairo would keep a painted
+// recording, and write it, only when the document ends.
+void write_pdf(Context& c, const CairoPage& p, const Recorded& r) {
   CairoState& st = c.cairo;
-  if (st.pages == 1 || !st.doc) {
-    st.doc = std::make_shared<CairoDocument>();
-    // The document can take later pages only where it can be rewritten in
-    // place: a file that can be sought and cut (not a pipe or a terminal).
-    std::FILE* f = c.io.file(c.io.out_unit);
-    if (f && std::fflush(f) == 0) {
-      const long at = std::ftell(f);
-      if (at >= 0 && fileno(f) >= 0 && ftruncate(fileno(f), at) == 0) st.doc->start = at;
-    }
-  } else if (st.doc->start < 0) {
-    K7MSGI(c, " The PDF output can not be rewritten; not written: page ", st.pages);
-    cairo_surface_destroy(r.rec);
-    r.rec = nullptr;
+  if (!st.doc) st.doc = begin_pdf(c, r);
+  CairoDocument& doc = *st.doc;
+  cairo_pdf_surface_set_size(doc.pdf, r.w, r.h);
+  cairo_save(doc.cr);
+  cairo_translate(doc.cr, -r.x, -r.y);
+  replay(p, doc.cr);
+  cairo_restore(doc.cr);
+  cairo_show_page(doc.cr);
+  const cairo_status_t status = cairo_status(doc.cr);
+  if (status != CAIRO_STATUS_SUCCESS) {
+    K7MSGP(c, "ERROR: PDF page not written: ");
+    K7MSG(c, cairo_status_to_string(status));
     return;
   }
-  st.doc->pages.push_back({r.rec, r.x, r.y, r.w, r.h});
-  r.rec = nullptr;
-  const std::string bytes = pdf_bytes(c, *st.doc);
-  // Each page rewrites the document, so the file is a whole PDF after every page.
-  if (st.pages > 1) {
-    std::FILE* f = c.io.file(c.io.out_unit);
-    if (!f || std::fflush(f) != 0 || std::fseek(f, st.doc->start, SEEK_SET) != 0 ||
-        ftruncate(fileno(f), st.doc->start) != 0) {
-      K7MSG(c, "Write error in K7OUT");
-      return;
-    }
-  }
-  emit(c, bytes);
+  send_pending(c, doc);
 }
 
 void finish_page(Context& c) {
@@ -884,8 +931,8 @@ void finish_page(Context& c) {
   CairoState& st = c.cairo;
   const std::string path = c.io.out_unit == kUnitStdout ? std::string() : c.io.path(c.io.out_unit);
   if (c.io.out_unit != st.out_unit || path != st.out_path) {
+    end_pdf(c); // a document on an output left behind ends there
     st.pages = 0;
-    st.doc.reset();
     st.out_unit = c.io.out_unit;
     st.out_path = path;
   }
@@ -904,8 +951,9 @@ void finish_page(Context& c) {
     break;
   }
   case Kind::Pdf:
-    p.reset();
-    write_pdf(c, r);
+    cairo_surface_destroy(r.rec); // its box is all the page needs of it
+    r.rec = nullptr;
+    write_pdf(c, *p, r);
     break;
   }
   if (r.rec) cairo_surface_destroy(r.rec);
@@ -919,6 +967,11 @@ void cairo_page(Context& c, int32_t mode) {
     return;
   }
   finish_page(c);
+}
+
+// The output is about to close, or another device takes it over.
+void cairo_end_output(Context& c) {
+  end_pdf(c);
 }
 
 constexpr DeviceParams kCairoParams{.ipgx = 7560,
@@ -946,6 +999,7 @@ constexpr DeviceEntry cairo_row(std::string_view name, int32_t code, std::string
       .text_shift = -0.0286f,
       .utf8_text = true,
       .page = cairo_page,
+      .end_output = cairo_end_output,
       .segment = cairo_segment,
       .line_type = cairo_line_type,
       .pen = cairo_pen,

@@ -200,6 +200,7 @@ const DeviceEntry& device_of_code(int32_t idev) {
 }
 
 void use_device(Context& c, const DeviceEntry& row) {
+  if (c.device && c.device != &row && c.device->end_output) c.device->end_output(c);
   c.device = &row;
   c.dev.IDEV = row.code;
 }

@@ -108,6 +108,10 @@ struct DeviceEntry {
 
   // Starts (mode 1) or ends (mode 2) a page.
   void (*page)(Context&, int32_t mode) = nullptr;
+  // Ends what the driver keeps open across pages on its output (a document
+  // whose pages are written as they end): called before that output closes
+  // and when another device takes over.
+  void (*end_output)(Context&) = nullptr;
   // Sent by K7ENDP when a page is finished, before the pause.
   void (*page_eject)(Context&) = nullptr;
   // Draws a clipped segment, plotter units of the plot's page.

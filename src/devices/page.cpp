@@ -96,6 +96,11 @@ bool take_pending_device(Context& c) {
   return !c.stopping();
 }
 
+void end_output(Context& c) {
+  const DeviceEntry& d = device(c);
+  if (d.end_output) d.end_output(c);
+}
+
 void K7WAIT(Context& c) {
   c.io.flush_all();
   for (;;) {

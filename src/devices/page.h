@@ -20,6 +20,9 @@ void end_page_before_next(Context& c, int32_t& pause);
 // over now; a page still open (NAME without PAUSE) ends on its own device first.
 // False when the run stops there.
 bool take_pending_device(Context& c);
+// Ends what the device keeps open across pages on its output (the PDF
+// document): called before the output file closes and at the end of the run.
+void end_output(Context& c);
 // Waits for Enter, then ends the page.
 void K7WAIT(Context& c);
 // Flushes the output and sleeps that many seconds (a short moment for 0 or less).

@@ -4,9 +4,12 @@
 
 #include <cairo.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "common/messages.h"
+#include "common/numeric.h"
 
 namespace k7 {
 
@@ -26,13 +29,16 @@ bool write_png_rgb24(Context& c, const PngSink& sink, int32_t width, int32_t hei
                      const uint32_t* pixels, int32_t stride) {
   if (width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide || stride < width ||
       !pixels) {
-    K7MSG(c, " PNG page has no valid size; nothing written.");
+    K7MSG(c, "ERROR: PNG page has no valid size; nothing written.");
+    c.run.write_failed = true;
     return false;
   }
   cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
   if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) {
     cairo_surface_destroy(s);
-    K7MSG(c, " Not enough memory for the PNG page.");
+    // A page that cannot be made is a plot that cannot be written: the run fails.
+    K7MSG(c, "ERROR: not enough memory for the PNG page; nothing written.");
+    c.run.write_failed = true;
     return false;
   }
   cairo_surface_flush(s);
@@ -49,9 +55,28 @@ bool write_png_rgb24(Context& c, const PngSink& sink, int32_t width, int32_t hei
   cairo_surface_destroy(s);
   if (st != CAIRO_STATUS_SUCCESS) {
     K7MSG(c, " Write error in the PNG writer.");
+    c.run.write_failed = true;
     return false;
   }
   return true;
+}
+
+PngPageSize png_page_size(double w, double h, double dpi) {
+  PngPageSize s;
+  double scale = dpi / 72.0;
+  const double pw = w * scale, ph = h * scale;
+  if (pw > kPngMaxSide || ph > kPngMaxSide || pw * ph > kPngMaxPixels) {
+    scale *= std::min({kPngMaxSide / pw, kPngMaxSide / ph, std::sqrt(kPngMaxPixels / (pw * ph))});
+    s.reduced = true;
+  }
+  s.dpi = scale * 72.0;
+  s.w = std::max(1, to_i32(std::floor(w * scale)));
+  s.h = std::max(1, to_i32(std::floor(h * scale)));
+  if (!s.reduced) {
+    s.w = std::max(1, to_i32(std::ceil(w * scale)));
+    s.h = std::max(1, to_i32(std::ceil(h * scale)));
+  }
+  return s;
 }
 
 bool write_png_rgb24(Context& c, std::FILE* f, int32_t width, int32_t height,

@@ -26,4 +26,17 @@ bool write_png_rgb24(Context& c, const PngSink& sink, int32_t width, int32_t hei
 bool write_png_rgb24(Context& c, std::FILE* f, int32_t width, int32_t height,
                      const uint32_t* pixels, int32_t stride);
 
+// The pixels of a PNG page of w x h points at dpi dots per inch, bounded
+// before anything is allocated: at most kPngMaxSide on a side and
+// kPngMaxPixels in all. A page past either is drawn at the highest lower
+// resolution that fits (dpi then says which, and reduced is true).
+inline constexpr int32_t kPngMaxSide = 32000;
+inline constexpr double kPngMaxPixels = 5e7; // a whole page at 600 dpi is 30 million
+struct PngPageSize {
+  int32_t w = 1, h = 1;
+  double dpi = 0.0;
+  bool reduced = false;
+};
+PngPageSize png_page_size(double w, double h, double dpi);
+
 } // namespace k7

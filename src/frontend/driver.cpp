@@ -86,6 +86,7 @@ void queue_switch(Context& c) {
   if (c.io.is_open(kUnitOutputFile)) {
     int32_t pause = -2;
     K7ENDP(c, pause);
+    end_output(c);
     K7MSG(c, " Closing output file");
     close_checked(c, kUnitOutputFile);
     K7OUTU(c, kUnitStdout);
@@ -475,8 +476,10 @@ int run_program(Context& c, const std::vector<std::string>& args) {
   }
   const std::vector<std::string> a = K7ARGS(c, words);
   K7DRIV(c, rebuild_command_line(c, a));
-  // The one exit path: every channel flushed and closed; a plot or message
-  // that could not be written makes it a failed run.
+  // The one exit path: a document the device holds open is ended, every
+  // channel flushed and closed; a plot or message that could not be written
+  // makes it a failed run.
+  end_output(c);
   close_channels_checked(c);
   if (c.run.write_failed) return 1;
   const int status = c.run.stop.value_or(0);

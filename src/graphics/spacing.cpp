@@ -32,4 +32,10 @@ double raise_data_spacing(Context& c, double step, double scale) {
   return raised == inches ? step : raised * s;
 }
 
+double raise_data_multiple(Context& c, double step, double scale) {
+  const double raised = raise_data_spacing(c, step, scale);
+  if (raised == step || !std::isfinite(raised)) return raised;
+  return std::ceil(raised / step) * step;
+}
+
 } // namespace k7

@@ -20,4 +20,10 @@ double raise_spacing(Context& c, double inches);
 // inch.
 double raise_data_spacing(Context& c, double step, double scale);
 
+// The smallest whole multiple of `step` (data units of an axis with `scale`
+// data units per inch) that is at least one device unit: ticks that must stay
+// on their sequence (the multiples of pi of a radian axis) thin out instead of
+// moving. The first raise within a statement writes the one warning.
+double raise_data_multiple(Context& c, double step, double scale);
+
 } // namespace k7

@@ -187,6 +187,8 @@ TEST(K7ARAD, FractionsOfPiInLowestTerms) {
   EXPECT_EQ(radian_label(t.c, 1.5 * kPi, 4), "3\\\"pi\"/2");
   EXPECT_EQ(radian_label(t.c, -kPi, 2), "-\\\"pi\"");
   EXPECT_EQ(radian_label(t.c, 4 * kPi, 1), "4\\\"pi\"");
+  // Past the fraction's integers the digits come from the value.
+  EXPECT_EQ(radian_label(t.c, 2.0e20 * kPi, 1), "2*10\\+20\\|\\\"pi\"");
 }
 
 TEST(K7ARAD, TicksEveryDivisionAndLabelsOnMultiplesOfPi) {
@@ -228,13 +230,38 @@ TEST(K7ARAD, TicksEveryDivisionAndLabelsOnMultiplesOfPi) {
   EXPECT_EQ(p.c.st.X.RADLAB, 4.0f);
 }
 
-TEST(K7ARAD, HugeRangeStopsAtTheTickLimit) {
-  Page p;
-  p.c.st.X.TYPE = "RAD";
-  K7STMT(p.c, "XAXIS:0,3.1415927e6");
-  EXPECT_EQ(p.messages(),
-            "WARNING: more than 100000 ticks on the X axis; the rest are not drawn.\n"
-            "WARNING: more than 100000 ticks on the X axis; the rest are not drawn.\n");
+TEST(K7ARAD, ALongAxisIsThinnedToOneDeviceUnitWithOneWarning) {
+  // Ticks every pi over a range of 1e5 or more would lie far closer than a
+  // plotter unit. They are raised to one unit, as on a linear axis; the labels
+  // stay on multiples of pi, at least a character cell apart.
+  const std::vector<const char*> cases[] = {
+      {"XAXIS:0,1E5"},
+      {"XAXIS:0,1E30"},
+      {"XAXIS:-1E30,1E30"},
+      // Hand counts as fine as automatic ones on a long axis.
+      {"XTICKS:1000000,2", "XAXIS:0,100"},
+  };
+  for (const auto& lines : cases) {
+    Page p;
+    p.c.st.X.TYPE = "RAD";
+    p.run(lines);
+    const char* what = lines.back();
+    EXPECT_EQ(p.messages(), "Warning: spacing below one device unit raised to one unit.\n") << what;
+    const test::Drawing d = test::parse_hpgl(p.drawn());
+    ASSERT_FALSE(d.segs.empty()) << what;
+    const int axis_y = d.segs.at(0).y1;
+    std::vector<int> ticks;
+    for (const auto& s : d.segs)
+      if (s.x1 == s.x2 && std::min(s.y1, s.y2) == axis_y) ticks.push_back(s.x1);
+    const double units = p.c.st.XLEN * p.c.dev.XPU;
+    // Ticks of both kinds, each kind at most one a plotter unit.
+    EXPECT_LE(static_cast<double>(ticks.size()), 2.0 * (units + 2.0)) << what;
+    EXPECT_GT(static_cast<double>(ticks.size()), units / 2.0) << what;
+    // Labels at least a character cell apart, each of at most 16 characters.
+    const double cells = units / p.c.dev.ICELLW;
+    EXPECT_LE(static_cast<double>(d.labels.size()), 16.0 * (cells + 1.0)) << what;
+    EXPECT_EQ(d.label_text().substr(0, 1), lines.back()[6] == '-' ? "-" : "O") << what;
+  }
 }
 
 } // namespace

@@ -81,7 +81,7 @@ TEST(K7LOAD, FileNamesAndOpenFailures) {
   EXPECT_TRUE(has(g.t.messages(), "ERROR opening file:\n")) << g.t.messages();
 }
 
-TEST(K7LOAD, SpecifierErrorsIgnoreTheStatementWithStatusTwo) {
+TEST(K7LOAD, SpecifierErrorsLoadNoPointsAndCountAnError) {
   struct Case {
     const char* arg;
     const char* key;
@@ -91,15 +91,18 @@ TEST(K7LOAD, SpecifierErrorsIgnoreTheStatementWithStatusTwo) {
     f.dir.write("d.dat", "1 2\n");
     f.t.c.st.X.MIN = 5.0f;
     f.t.c.st.X.AUTO = true;
-    EXPECT_EQ(f.load(k.arg), 2) << k.arg;
+    // Status 0: the statement goes on, with no points, to its plot phase.
+    EXPECT_EQ(f.load(k.arg), 0) << k.arg;
     const std::string m = f.t.messages();
     EXPECT_TRUE(has(m, std::string("ERROR: Syntax in LOAD specifier for: ") + k.key + "\n"))
         << k.arg << "\n"
         << m;
     EXPECT_TRUE(has(m, "ERROR: Improper LOAD syntax.\nBAD BUFFER:\n")) << m;
     EXPECT_TRUE(has(m, "\nLOAD:filename,s=#1,c=#2,a=#3\n")) << m;
+    EXPECT_TRUE(has(m, "ERROR: K7SCAL input\n")) << m; // nothing to fit the axis to
     EXPECT_EQ(f.t.c.st.X.MIN, 5.0f);
     EXPECT_EQ(f.d().NOFF, 0);
+    EXPECT_GE(f.t.c.run.errors_reported, 2);
   }
 }
 

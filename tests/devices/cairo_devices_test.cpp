@@ -10,6 +10,7 @@
 #include "devices/device_rows.h"
 #include "devices/device_table.h"
 #include "devices/output.h"
+#include "devices/page.h"
 #include "frontend/interpreter.h"
 #include "test_context.h"
 
@@ -204,6 +205,35 @@ TEST(SvgDevice, StandardOutputHoldsTheFirstPageOnly) {
   EXPECT_EQ(t.messages(), " Standard output holds one page; not written: page 2\n");
 }
 
+TEST(SvgDevice, CharactersXmlForbidsAreDrawnAsAQuestionMark) {
+  // U+FFFE and U+FFFF are well-formed UTF-8 but no XML document may hold
+  // them; each is replaced, with one warning a run however often it comes.
+  struct Case {
+    const char* text;
+    const char* shown;
+    const char* messages;
+  } cases[] = {
+      {"a\xEF\xBF\xBE"
+       "b\xEF\xBF\xBE",
+       "a?b?", "Warning: U+FFFE is not a character; drawn as ?\n"},
+      {"\xEF\xBF\xBFz", "?z", "Warning: U+FFFF is not a character; drawn as ?\n"},
+      // The characters beside them stay as written.
+      {"\xEF\xBF\xBD\xEF\xBF\xBF\xEE\x80\x80", "\xEF\xBF\xBD?\xEE\x80\x80",
+       "Warning: U+FFFF is not a character; drawn as ?\n"},
+  };
+  for (const Case& k : cases) {
+    test::TestContext t;
+    const std::string svg =
+        run(t, "SVG", {"NAME:", "MOVE:1,1", std::string("PRINT:") + k.text, "STOP:"});
+    const size_t at = svg.find("y=\"0\">");
+    ASSERT_NE(at, std::string::npos) << svg;
+    EXPECT_EQ(svg.substr(at + 6, svg.find("</text>") - at - 6), k.shown);
+    EXPECT_EQ(svg.find("\xEF\xBF\xBE"), std::string::npos);
+    EXPECT_EQ(svg.find("\xEF\xBF\xBF"), std::string::npos);
+    EXPECT_EQ(t.messages(), k.messages);
+  }
+}
+
 TEST(SvgDevice, SolidFillsAreOneFilledPathEach) {
   // A solid figure draws what its outline alone draws, plus one filled path in
   // the pen's colour: no rows of lines. Around an inset the path holds one
@@ -321,15 +351,74 @@ TEST(PdfDevice, PagesOfOneFileGoIntoOneDocument) {
   EXPECT_EQ(t.messages(), "");
 }
 
-TEST(PdfDevice, AStreamThatCannotBeRewrittenKeepsItsFirstPage) {
-  // Standard output in the tests is a memory stream that cannot be cut: the
-  // first page stays a whole document and the second is reported.
+TEST(CairoPages, ANumberedPageFileThatIsThereIsKeptAndThePageIsAnError) {
+  // Pages after the first go to numbered files beside the named one, never
+  // over a file that is there: that page is lost, and the run says so.
+  for (const char* dev : {"SVG", "PNG"}) {
+    test::TestContext t;
+    test::TempDir dir;
+    const std::string ext = dev[1] == 'V' ? ".svg" : ".png";
+    dir.write("plot-2" + ext, "keep");
+    ASSERT_TRUE(t.c.io.open(kUnitOutputFile, dir.file("plot" + ext), OpenMode::CreateNew));
+    K7OUTU(t.c, kUnitOutputFile);
+    run(t, dev, {"NAME:", "DRAW:1,1", "PAUSE:", "DRAW:1,0", "PAUSE:", "DRAW:0,1", "STOP:"});
+    t.c.io.close_all();
+    EXPECT_EQ(dir.read("plot-2" + ext), "keep") << dev;
+    EXPECT_GT(dir.read("plot" + ext).size(), 100u) << dev;
+    EXPECT_GT(dir.read("plot-3" + ext).size(), 100u) << dev;
+    EXPECT_EQ(t.messages(), "ERROR: page 2 not written: cannot create " + dir.file("plot-2" + ext) +
+                                ": File exists\n")
+        << dev;
+    EXPECT_EQ(t.c.run.errors_reported, 1) << dev;
+  }
+}
+
+TEST(PdfDevice, EachPageIsWrittenAsItEndsAndTheDocumentWhenTheOutputEnds) {
+  // To a file and to standard output (in the tests a stream that cannot be
+  // sought, as a pipe): every page goes out once, when it ends, and the
+  // document's end when the output ends.
+  for (const bool to_file : {true, false}) {
+    test::TestContext t;
+    test::TempDir dir;
+    const std::string path = dir.file("out.pdf");
+    if (to_file) {
+      ASSERT_TRUE(t.c.io.open(kUnitOutputFile, path, OpenMode::CreateNew));
+      K7OUTU(t.c, kUnitOutputFile);
+    }
+    auto written = [&] {
+      std::fflush(t.c.io.file(t.c.io.out_unit));
+      return to_file ? dir.read("out.pdf") : t.output();
+    };
+    run(t, "PDF", {"NAME:", "MOVE:0,0", "DRAW:1,1"});
+    std::vector<size_t> sizes = {written().size()};
+    for (const char* end : {"PAUSE:", "PAUSE:", "STOP:"}) {
+      K7STMT(t.c, "MOVE:0,0");
+      K7STMT(t.c, "DRAW:1,0.5");
+      K7STMT(t.c, end);
+      sizes.push_back(written().size());
+      EXPECT_GT(sizes.back(), sizes[sizes.size() - 2] + 100) << to_file << " " << end;
+    }
+    EXPECT_EQ(count(written(), "%%EOF"), 0u) << to_file;
+    end_output(t.c);
+    t.c.io.close(kUnitOutputFile);
+    const std::string pdf = to_file ? dir.read("out.pdf") : t.output();
+    EXPECT_EQ(pdf.substr(0, 5), "%PDF-") << to_file;
+    EXPECT_EQ(count(pdf, "%%EOF"), 1u) << to_file;
+    EXPECT_NE(pdf.find("/Count 3"), std::string::npos) << to_file;
+    EXPECT_EQ(t.messages(), "") << to_file;
+  }
+}
+
+TEST(PdfDevice, TheDocumentEndsWhereAnotherDeviceTakesOver) {
   test::TestContext t;
-  const std::string pdf =
-      run(t, "PDF", {"NAME:", "MOVE:0,0", "DRAW:1,1", "PAUSE:", "MOVE:0,0", "DRAW:1,0", "STOP:"});
-  EXPECT_EQ(count(pdf, "%%EOF"), 1u);
-  EXPECT_NE(pdf.find("/Count 1"), std::string::npos);
-  EXPECT_EQ(t.messages(), " The PDF output can not be rewritten; not written: page 2\n");
+  run(t, "PDF",
+      {"NAME:", "MOVE:0,0", "DRAW:1,1", "PAUSE:", "SET:DEVICE=XQ", "NAME:", "MOVE:0,0", "DRAW:1,0",
+       "STOP:"});
+  const std::string out = t.output();
+  const size_t eof = out.find("%%EOF\n");
+  ASSERT_NE(eof, std::string::npos);
+  EXPECT_NE(out.substr(0, eof).find("/Count 1"), std::string::npos);
+  EXPECT_NE(out.find("DRAW:", eof), std::string::npos) << out.substr(eof);
 }
 
 } // namespace

@@ -56,7 +56,7 @@ TEST(write_png_rgb24, DecodesToTheSamePixels) {
   EXPECT_EQ(t.messages(), "");
 }
 
-TEST(write_png_rgb24, RefusesBadSizesAndReportsAFailingSink) {
+TEST(write_png_rgb24, RefusesBadSizesAndReportsAFailingSinkAsAFailedRun) {
   const uint32_t px[4] = {};
   PngSink ok = [](const unsigned char*, size_t) { return true; };
   PngSink broken = [](const unsigned char*, size_t) { return false; };
@@ -65,16 +65,55 @@ TEST(write_png_rgb24, RefusesBadSizesAndReportsAFailingSink) {
     const PngSink* sink;
     const char* msg;
   } cases[] = {
-      {0, 1, 1, &ok, " PNG page has no valid size; nothing written.\n"},
-      {2, -1, 2, &ok, " PNG page has no valid size; nothing written.\n"},
-      {2, 1, 1, &ok, " PNG page has no valid size; nothing written.\n"},
-      {40000, 1, 40000, &ok, " PNG page has no valid size; nothing written.\n"},
+      {0, 1, 1, &ok, "ERROR: PNG page has no valid size; nothing written.\n"},
+      {2, -1, 2, &ok, "ERROR: PNG page has no valid size; nothing written.\n"},
+      {2, 1, 1, &ok, "ERROR: PNG page has no valid size; nothing written.\n"},
+      {40000, 1, 40000, &ok, "ERROR: PNG page has no valid size; nothing written.\n"},
       {2, 2, 2, &broken, " Write error in the PNG writer.\n"},
   };
   for (const Case& k : cases) {
     test::TestContext t;
     EXPECT_FALSE(write_png_rgb24(t.c, *k.sink, k.w, k.h, px, k.stride)) << k.w;
     EXPECT_EQ(t.messages(), k.msg) << k.w;
+    // A page that was not written fails the run (status 1), never passes as 0.
+    EXPECT_TRUE(t.c.run.write_failed) << k.w;
+  }
+}
+
+TEST(png_page_size, BoundsAPageBeforeItIsMade) {
+  // Points and resolution in, pixels out: a page past 32000 pixels on a side
+  // or 50 million in all is drawn at the highest resolution that fits.
+  struct Case {
+    double w, h, dpi;
+    bool reduced;
+    int32_t pw, ph;
+  } cases[] = {
+      {100, 50, 150, false, 209, 105},
+      {756, 576, 600, false, 6300, 4800}, // a whole page at 600 dpi
+      {1451, 1277, 600, true, 0, 0},      // huge text past the page's edges
+      {1e5, 10, 150, true, 32000, 3},     // a long thin page
+      {1e9, 1e9, 600, true, 0, 0},
+  };
+  for (const Case& k : cases) {
+    const PngPageSize s = png_page_size(k.w, k.h, k.dpi);
+    EXPECT_EQ(s.reduced, k.reduced) << k.w;
+    EXPECT_LE(s.w, kPngMaxSide) << k.w;
+    EXPECT_LE(s.h, kPngMaxSide) << k.w;
+    EXPECT_LE(static_cast<double>(s.w) * s.h, kPngMaxPixels) << k.w;
+    if (k.pw) {
+      EXPECT_EQ(s.w, k.pw) << k.w;
+      EXPECT_EQ(s.h, k.ph) << k.w;
+    }
+    if (k.reduced) {
+      // As large as the bound lets it be, and as wide for its height as before.
+      EXPECT_TRUE(s.w >= kPngMaxSide - 1 || s.h >= kPngMaxSide - 1 ||
+                  (s.w + 1.0) * (s.h + 1.0) > kPngMaxPixels)
+          << k.w;
+      EXPECT_NEAR(static_cast<double>(s.w) / s.h, k.w / k.h, k.w / k.h * (1.0 / s.w + 1.0 / s.h));
+      EXPECT_LT(s.dpi, k.dpi) << k.w;
+    } else {
+      EXPECT_EQ(s.dpi, k.dpi) << k.w;
+    }
   }
 }
 

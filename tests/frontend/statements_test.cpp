@@ -318,6 +318,37 @@ TEST(STOP, EndsThePageAndAsksForStatusZero) {
   }
 }
 
+TEST(LOAD, ASpecifierErrorStillDrawsWhatWaitsAndPlotsNoData) {
+  // The statement loads nothing, writes the usage block, and goes on: the
+  // axes and frame waiting for the data are drawn and the style's plot phase
+  // says there is no data.
+  struct Case {
+    std::vector<const char*> lines;
+    const char* no_data; // the plot phase's (or autoscaling's) message
+  };
+  const Case cases[] = {
+      {{"XAXIS:AUTO", "YAXIS:AUTO", "FRAME:"}, "ERROR: K7SCAL input\n"},
+      {{"STYLE:CONTOUR", "XAXIS:AUTO", "YAXIS:AUTO", "FRAME:"}, "ERROR: No data.\n"},
+      {{"STYLE:3W", "XAXIS:AUTO", "YAXIS:AUTO", "ZAXIS:AUTO"}, "ERROR: No 3D data.\n"},
+  };
+  for (const Case& k : cases) {
+    test::TestContext t;
+    t.os.env["K7LIB"] = K7_SOURCE_DIR "/lib";
+    K7STMT(t.c, "NAME:");
+    for (const char* l : k.lines)
+      K7STMT(t.c, l);
+    const size_t waiting = t.output().size();
+    const std::string before = t.messages();
+    K7STMT(t.c, "LOAD:x=#a");
+    const std::string m = t.messages().substr(before.size());
+    EXPECT_NE(m.find("ERROR: Improper LOAD syntax.\n"), std::string::npos) << k.lines[0] << m;
+    EXPECT_NE(m.find(k.no_data), std::string::npos) << k.lines[0] << "\n" << m;
+    EXPECT_GT(t.output().size(), waiting + 100) << k.lines[0];
+    EXPECT_FALSE(t.c.st.FRAMEP) << k.lines[0];
+    EXPECT_FALSE(t.c.stopping()) << k.lines[0];
+  }
+}
+
 TEST(SetOptionIndex, ALeadingPartSelectsTheFirstOptionItBegins) {
   const std::pair<const char*, int32_t> cases[] = {
       {"KEY", 4},

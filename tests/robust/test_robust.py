@@ -10,6 +10,7 @@ hundreds of megabytes fails instead of filling the disk.
 import argparse
 import os
 import resource
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -88,6 +89,12 @@ AMPLIFIERS = [
     ("wide strokes again and again on the dot device",
      "SET:DEVICE=DOT\nNAME:\nSET:LINE_WIDTH=100\nMOVE:1,1\n" + "DRAW:2,1\nDRAW:2,2\nDRAW:1,1\n" * 40,
      45_000_000, 10.0),
+    # Ticks every pi along a radian axis of 1e5 or 1e30 radians: once 66 s and
+    # 277 MB; now one device unit apart, with one warning.
+    ("radian axis to 1e5 on XQ", "SET:DEVICE=XQ\nNAME:\nXTYPE:RAD\nXAXIS:0,1E5\n", 1_000_000),
+    ("radian axis to 1e30 on XQ", "SET:DEVICE=XQ\nNAME:\nXTYPE:RAD\nXAXIS:0,1E30\n", 1_000_000),
+    ("radian axis to 1e30 on SVG", "SET:DEVICE=SVG\nNAME:\nXTYPE:RAD\nXAXIS:0,1E30\n",
+     2_000_000),
 ]
 
 
@@ -251,6 +258,71 @@ class FilesACommandFileCannotDestroy(unittest.TestCase):
         r = Run(self, {"c.cmd": cmd}, ["-Ec.cmd", "c.cmd"])
         self.assertEqual(r.read("c.cmd").decode(), cmd)
         self.assertEqual(r.status, 1)
+
+
+def need(program, package):
+    """A consumer the test needs: missing, the test is skipped, or fails under CI."""
+    if shutil.which(program):
+        return
+    if os.environ.get("CI") == "true":
+        raise AssertionError(f"{program} is missing (Debian package {package})")
+    raise unittest.SkipTest(f"{program} is missing (Debian package {package})")
+
+
+def pages(n):
+    """A command file of n pages, a line and a label on each."""
+    body = "".join(f"MOVE:0,0\nDRAW:1,{k % 5 / 4}\nPRINT:p{k}\nPAUSE:\n" for k in range(1, n))
+    return f"NAME:\n{body}MOVE:0,0\nDRAW:1,1\nPRINT:p{n}\nSTOP:\n"
+
+
+class PagesAreNeverLostQuietly(unittest.TestCase):
+    """Every page is written, or the run says which was not and ends with a failing status."""
+
+    def pdf_pages(self, r, data):
+        need("qpdf", "qpdf")
+        path = r.path("check.pdf")
+        with open(path, "wb") as f:
+            f.write(data)
+        check = subprocess.run(["qpdf", "--check", path], capture_output=True, text=True)
+        self.assertEqual(check.returncode, 0, check.stdout + check.stderr)
+        n = subprocess.run(["qpdf", "--show-npages", path], capture_output=True, text=True)
+        return int(n.stdout)
+
+    def test_a_thousand_pdf_pages_are_each_written_once(self):
+        # Each page once rewrote the whole document: 500 MB written for 1 MB.
+        r = Run(self, {"c.cmd": pages(1000)}, ["-DPDF", "-Fplot.pdf", "c.cmd"])
+        self.assertEqual(r.status, 0, r.err)
+        self.assertEqual(self.pdf_pages(r, r.read("plot.pdf")), 1000)
+        self.assertLess(r.size("plot.pdf"), 5_000_000)
+
+    def test_pdf_pages_through_a_pipe_are_all_written(self):
+        r = Run(self, {"c.cmd": pages(3)}, ["-DPDF", "c.cmd"])
+        self.assertEqual(r.status, 0, r.err)
+        self.assertEqual(self.pdf_pages(r, r.out), 3)
+
+    def test_a_numbered_page_file_that_is_there_is_kept_and_reported(self):
+        r = Run(self, {"c.cmd": pages(3), "plot-2.svg": "keep"}, ["-DSVG", "-Fplot.svg", "c.cmd"])
+        self.assertEqual(r.status, 2)
+        self.assertIn("ERROR: page 2 not written: cannot create plot-2.svg", r.err)
+        self.assertEqual(r.read("plot-2.svg"), b"keep")
+        self.assertIn(b"<svg", r.read("plot-3.svg"))
+
+    @unittest.skipIf("ASAN_OPTIONS" in os.environ, "the sanitizers need more address space")
+    def test_a_png_page_that_cannot_be_allocated_fails_the_run(self):
+        # Huge letters reach far past the page: the picture is bounded to 50
+        # megapixels, and with less memory than that it cannot be made at all.
+        cmd = "NAME:\nCSIZE:1000\n" + "".join(
+            f"MOVE:{x},{y}\nPRINT:W\n" for x in (0, 9) for y in (0, 6.5)) + "STOP:\n"
+
+        def little_memory():
+            limit_output()
+            resource.setrlimit(resource.RLIMIT_AS, (120 << 20, 120 << 20))
+
+        r = Run(self, {"c.cmd": cmd}, ["-DPNG600", "-Fplot.png", "c.cmd"], preexec=little_memory)
+        self.assertEqual(r.status, 1, r.err)
+        self.assertEqual(r.err.count("megapixels; drawn at "), 1, r.err)
+        self.assertIn("ERROR: not enough memory for the PNG page", r.err)
+        self.assertEqual(r.size("plot.png"), 0)
 
 
 def main():

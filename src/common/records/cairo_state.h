@@ -1,5 +1,5 @@
 // The state of the cairo devices (SVG, PDF, PNG) kept between calls: the page
-// being drawn, the pages of the PDF document written so far, and the run-wide
+// being drawn, the PDF document being written, and the run-wide
 // notes (a missing font is reported once).
 #pragma once
 
@@ -13,11 +13,11 @@
 namespace k7 {
 
 struct CairoPage;     // the drawing of the open page (devices/cairo_devices.cpp)
-struct CairoDocument; // the finished pages of a PDF document
+struct CairoDocument; // the PDF document being written
 
 struct CairoState {
   std::shared_ptr<CairoPage> page;     // open page; none between pages
-  std::shared_ptr<CairoDocument> doc;  // PDF pages written to the current output
+  std::shared_ptr<CairoDocument> doc;  // the PDF document of the current output
   int32_t pages = 0;                   // pages finished on the current output
   int32_t out_unit = -1;               // the output unit those pages went to
   std::string out_path;                // and its file name (empty: standard output)
