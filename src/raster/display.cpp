@@ -196,7 +196,12 @@ bool write_display_png(Context& c, int32_t rows, const std::string& path, std::s
     error = std::strerror(errno);
     return false;
   }
-  bool ok = write_png_rgb24(c, f, kScreenWidth, rows, pixels.data(), kScreenWidth);
+  // The display page is 10.2 x 7.5 inches on the screen (the device rows'
+  // units per inch): about 63 pixels an inch on the VGA screen, and 63 across
+  // by 47 down on the EGA screen, whose pixels are taller than wide. The file
+  // says so, and opens elsewhere at the page's size.
+  const PngResolution ppi{(kScreenWidth - 1) / 10.2, (rows - 1) / 7.5};
+  bool ok = write_png_rgb24(c, f, kScreenWidth, rows, pixels.data(), kScreenWidth, ppi);
   if (std::fclose(f) != 0) ok = false;
   if (!ok) error = "the PNG could not be written";
   return ok;

@@ -132,11 +132,15 @@ Png read_png(const std::string& path) {
 }
 
 TEST(DisplayPage, HeadlessPagesAreNumberedPngsOfTheScreen) {
+  // The file records the screen's resolution, the 10.2 x 7.5-inch page over
+  // its pixels (pixels per metre across and down; EGA pixels are tall).
   struct Case {
     const char* device;
     int height;
+    std::string phys;
   };
-  for (const Case& k : {Case{"VGA", 480}, Case{"EGA", 350}}) {
+  for (const Case& k : {Case{"VGA", 480, std::string("pHYs\0\0\x09\xa2\0\0\x09\xd2\x01", 13)},
+                        Case{"EGA", 350, std::string("pHYs\0\0\x09\xa2\0\0\x07\x28\x01", 13)}}) {
     SCOPED_TRACE(k.device);
     test::TempDir dir;
     test::TestContext t;
@@ -158,6 +162,7 @@ TEST(DisplayPage, HeadlessPagesAreNumberedPngsOfTheScreen) {
     EXPECT_EQ(first.at(0, 0), 0xFF5555u);
     EXPECT_EQ(first.at(639, k.height - 1), 0xFF5555u);
     EXPECT_EQ(first.at(1, 0), 0u);
+    EXPECT_EQ(dir.read("page001.png").substr(37, 13), k.phys);
     Png second = read_png(dir.file("page002.png"));
     ASSERT_EQ(second.height, k.height);
     EXPECT_EQ(second.at(0, 0), 0u);
