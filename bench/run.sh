@@ -93,4 +93,6 @@ echo; sh "$here/surface.sh" "$prog"
 echo
 sh "$here/display.sh" "$prog"
 echo
+sh "$here/fills.sh" "$prog"
+echo
 sh "$here/cairo.sh" "$prog"
