@@ -93,6 +93,8 @@ echo; sh "$here/surface.sh" "$prog"
 echo
 sh "$here/display.sh" "$prog"
 echo
+sh "$here/fills.sh" "$prog"
+echo
 sh "$here/cairo.sh" "$prog"
 echo; sh "$here/csv.sh" "$prog"
 echo

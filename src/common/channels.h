@@ -74,6 +74,7 @@ public:
   int32_t out_unit = kUnitStdout;  // where plot output goes
   int32_t msg_unit = kUnitConsole; // where messages go
   int32_t INCHAN = kUnitStdin;     // where statements come from
+  bool stdin_read = false;         // data were read from standard input's stream
   bool msg_line_open = false;      // a message line was started and not ended
 
 private:

@@ -20,6 +20,15 @@ struct KeyRead {
   int32_t code = 0; // character byte 0..255 when status is Key
 };
 
+// What standard input may do while a page waits for Enter. When it is not a
+// terminal (a terminal's keys are read from the terminal itself), a line on
+// it, or its end, answers the wait as Enter would.
+enum class StdinKeys {
+  None,  // it does not answer: the program reads it and its end is not reached
+  AtEnd, // the program has read it to its end: that end answers at once
+  Lines, // the program never reads it: its lines are read here, a byte at a time
+};
+
 // Outcome of starting a program.
 struct SpawnResult {
   int error = 0;         // 0 started; otherwise the errno of the failed start
@@ -55,8 +64,10 @@ public:
   virtual void sleep_ms(int64_t ms) = 0;
   // Seconds since the epoch; SOURCE_DATE_EPOCH wins when it is set.
   virtual std::time_t now() = 0;
-  // Reads one key from the terminal, waiting or not.
-  virtual KeyRead read_key(bool wait) = 0;
+  // Reads one key from the terminal (or the display's open window, or
+  // standard input as from_stdin says), waiting or not. NoTerminal when nothing
+  // can answer.
+  virtual KeyRead read_key(bool wait, StdinKeys from_stdin) = 0;
   // True when the program has a terminal to read keys from.
   virtual bool has_terminal() = 0;
   // Starts argv[0] (looked up in PATH when it has no '/') with argv, standard
@@ -115,7 +126,7 @@ public:
   std::optional<std::string> getenv(const std::string& name) override;
   void sleep_ms(int64_t ms) override;
   std::time_t now() override;
-  KeyRead read_key(bool wait) override;
+  KeyRead read_key(bool wait, StdinKeys from_stdin) override;
   bool has_terminal() override;
   SpawnResult spawn(const std::vector<std::string>& argv, bool wait) override;
   void reap() override;
@@ -129,7 +140,12 @@ public:
 
 private:
   KeyRead read_tty_key(bool wait, int timeout_ms);
-  int tty_ = -2; // -2 not opened yet, -1 no terminal
+  // A line or the end of standard input, read without waiting: Key 13 when
+  // one came, NoKey when not yet.
+  KeyRead read_stdin_line();
+  int tty_ = -2;             // -2 not opened yet, -1 no terminal
+  int stdin_tty_ = -1;       // standard input is a terminal: -1 not known yet, 0 no, 1 yes
+  bool stdin_ended_ = false; // the end of standard input was read
   std::vector<int> children_;
   WindowFactory window_factory_ = nullptr;
   std::unique_ptr<DisplayWindow> window_;

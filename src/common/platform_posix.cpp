@@ -1,5 +1,6 @@
 // The operating-system services of a POSIX system: environment, sleep, clock,
-// the terminal for the wait for Enter, and starting filter programs without a shell.
+// the terminal (and standard input) for the wait for Enter, and starting
+// filter programs without a shell.
 #include "common/platform.h"
 
 #include <cerrno>
@@ -91,13 +92,48 @@ KeyRead PosixPlatform::read_tty_key(bool wait, int timeout_ms) {
   return r;
 }
 
-KeyRead PosixPlatform::read_key(bool wait) {
-  if (!window_) return read_tty_key(wait, 200);
-  // With a window open, a key comes from the terminal or the window; the
-  // window handles its events every 20 ms of the wait.
+KeyRead PosixPlatform::read_stdin_line() {
+  if (stdin_ended_) return {KeyRead::Key, 13};
+  for (;;) {
+    pollfd p{STDIN_FILENO, POLLIN, 0};
+    if (::poll(&p, 1, 0) <= 0 || p.revents == 0) return {KeyRead::NoKey, 0};
+    // One byte at a time: what follows the line stays for whoever reads next.
+    char ch = 0;
+    const ssize_t n = ::read(STDIN_FILENO, &ch, 1);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return {KeyRead::NoKey, 0};
+    if (n <= 0) {
+      // The end (or an input that fails): no line will come any more, and
+      // every later wait is answered at once.
+      stdin_ended_ = true;
+      return {KeyRead::Key, 13};
+    }
+    if (ch == '\n') return {KeyRead::Key, 13};
+  }
+}
+
+KeyRead PosixPlatform::read_key(bool wait, StdinKeys from_stdin) {
+  if (from_stdin != StdinKeys::None) {
+    // A terminal on standard input is the terminal read below: typing ends
+    // the wait there, and its end of input (a user done typing statements)
+    // is no answer.
+    if (stdin_tty_ < 0) stdin_tty_ = ::isatty(STDIN_FILENO) ? 1 : 0;
+    if (stdin_tty_ == 1) from_stdin = StdinKeys::None;
+  }
+  if (from_stdin == StdinKeys::AtEnd) return {KeyRead::Key, 13};
+  const bool lines = from_stdin == StdinKeys::Lines;
+  if (!window_ && !lines) return read_tty_key(wait, 200);
+  // More than the terminal can answer: the window, standard input and the
+  // terminal are each looked at every 20 ms of the wait.
   for (int slice = 0; slice < (wait ? 10 : 1); ++slice) {
-    KeyRead w = window_->events(false);
-    if (w.status == KeyRead::Key) return w;
+    if (window_) {
+      KeyRead w = window_->events(false);
+      if (w.status == KeyRead::Key) return w;
+    }
+    if (lines) {
+      KeyRead l = read_stdin_line();
+      if (l.status == KeyRead::Key) return l;
+    }
     KeyRead k = read_tty_key(wait, 20);
     if (k.status == KeyRead::Key) return k;
     if (k.status == KeyRead::NoTerminal && wait) sleep_ms(20);

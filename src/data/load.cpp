@@ -729,6 +729,7 @@ int32_t read_phase(Context& c, std::string_view buf) {
     d.NAME = "(input stream)";
   } else if (source.substr(0, 5) == "STDIN") {
     in.f = c.io.file(kUnitStdin);
+    c.io.stdin_read = true;
     d.STDINF = true;
     d.NAME = "STDIN";
   } else {

@@ -797,7 +797,10 @@ bool png_bytes(Context& c, const Recorded& r, std::string& out) {
     return true;
   };
   const auto* pixels = reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(img));
-  const bool ok = write_png_rgb24(c, sink, w, h, pixels, cairo_image_surface_get_stride(img) / 4);
+  // The resolution drawn at, lowered or not: the file opens at the page's size.
+  const PngResolution ppi{scale * 72.0, scale * 72.0};
+  const bool ok =
+      write_png_rgb24(c, sink, w, h, pixels, cairo_image_surface_get_stride(img) / 4, ppi);
   cairo_surface_destroy(img);
   return ok;
 }

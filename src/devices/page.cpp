@@ -17,6 +17,17 @@ namespace k7 {
 
 namespace {
 
+// How standard input answers a wait for Enter. Read by the program itself
+// (the statements, or data of LOAD:STDIN), its lines are the program's and
+// only its end answers; otherwise a line on it or its end does.
+StdinKeys stdin_keys(Context& c) {
+  if (c.io.INCHAN == kUnitStdin || c.io.stdin_read) {
+    std::FILE* f = c.io.file(kUnitStdin);
+    return f && std::feof(f) ? StdinKeys::AtEnd : StdinKeys::None;
+  }
+  return StdinKeys::Lines;
+}
+
 void fatal_definition(Context& c, const std::string& path) {
   K7MSG(c, " FATAL ERROR determining the DosExecPgm data.");
   K7MSGP(c, " File was: ");
@@ -52,8 +63,9 @@ void K7ENDP(Context& c, int32_t& pause) {
     return;
   }
   // A device that shows its page waits for Enter by default; without a
-  // terminal only a wait the user asked for (SET PAUSE) fails on the keyboard,
-  // so that batch runs end their page as if no pause were set.
+  // terminal only a wait the user asked for (SET PAUSE) is made (standard
+  // input may answer it, else it fails on the keyboard), so that batch runs
+  // end their page as if no pause were set.
   const bool waits = pausable && (c.st.pause_given || c.os.has_terminal());
   if (pause == -2 && waits) {
     if (c.dev.IDEBUG >= 2) K7MSG(c, "Pause for <cr>");
@@ -126,7 +138,7 @@ void K7SLEP(Context& c, int32_t seconds) {
 void K7KEY(Context& c, int32_t& code, std::string& scan, int32_t& status) {
   code = 0;
   scan = "  ";
-  KeyRead k = c.os.read_key(status != 1);
+  KeyRead k = c.os.read_key(status != 1, stdin_keys(c));
   if (k.status == KeyRead::NoTerminal) {
     K7MSG(c, " Fatal Keyboard error.");
     K7MSG(c, " Detached processes have no keyboard access.");

@@ -1,5 +1,6 @@
 // The shared PNG writer: copies the caller's pixels into a cairo image surface
-// and lets cairo encode it to a stream.
+// and lets cairo encode it to a stream; the stream gains a pHYs chunk (the
+// resolution) right after the header chunk, where PNG wants it.
 #include "devices/png_writer.h"
 
 #include <cairo.h>
@@ -7,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <string>
 
 #include "common/messages.h"
 #include "common/numeric.h"
@@ -18,15 +20,84 @@ namespace {
 // The largest side cairo's image surfaces take.
 constexpr int32_t kMaxSide = 32767;
 
+// The signature (8 bytes) and the header chunk (4 length, 4 type, 13 data,
+// 4 CRC): every PNG starts with these 33 bytes.
+constexpr size_t kHeadBytes = 33;
+
+// CRC-32 of PNG chunks (ISO 3309, the polynomial reflected), over bytes.
+uint32_t chunk_crc(const unsigned char* p, size_t n) {
+  uint32_t crc = 0xFFFFFFFFu;
+  for (size_t i = 0; i < n; ++i) {
+    crc ^= p[i];
+    for (int k = 0; k < 8; ++k)
+      crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+  }
+  return crc ^ 0xFFFFFFFFu;
+}
+
+void put_u32(std::string& s, uint32_t v) {
+  for (int shift = 24; shift >= 0; shift -= 8)
+    s.push_back(static_cast<char>((v >> shift) & 0xFF));
+}
+
+// Pixels per metre of a resolution in pixels per inch; 0 when it has none.
+uint32_t per_metre(double ppi) {
+  if (!(ppi > 0.0) || ppi > 1e8) return 0;
+  return static_cast<uint32_t>(std::lround(ppi / 0.0254));
+}
+
+// The pHYs chunk: pixels per metre across and down, unit 1 (the metre).
+std::string phys_chunk(uint32_t x, uint32_t y) {
+  std::string body = "pHYs";
+  put_u32(body, x);
+  put_u32(body, y);
+  body.push_back('\1');
+  std::string chunk;
+  put_u32(chunk, 9);
+  chunk += body;
+  put_u32(chunk, chunk_crc(reinterpret_cast<const unsigned char*>(body.data()), body.size()));
+  return chunk;
+}
+
+// The caller's sink behind a splice: the first 33 bytes are held back until
+// they are all there, then written with the extra chunk after them.
+struct Splice {
+  const PngSink& sink;
+  std::string extra; // empty: nothing to add
+  std::string head;
+  bool done = false;
+
+  bool write(const unsigned char* data, size_t n) {
+    if (done || extra.empty()) return sink(data, n);
+    const size_t take = std::min(n, kHeadBytes - head.size());
+    head.append(reinterpret_cast<const char*>(data), take);
+    if (head.size() < kHeadBytes) return true;
+    done = true;
+    const auto* h = reinterpret_cast<const unsigned char*>(head.data());
+    if (!sink(h, head.size())) return false;
+    // Only after a header chunk: anything else is passed on as it came.
+    if (head.compare(12, 4, "IHDR") == 0 &&
+        !sink(reinterpret_cast<const unsigned char*>(extra.data()), extra.size()))
+      return false;
+    return take == n || sink(data + take, n - take);
+  }
+  // Writes what is still held back (a stream shorter than a header).
+  bool finish() {
+    if (done || head.empty()) return true;
+    done = true;
+    return sink(reinterpret_cast<const unsigned char*>(head.data()), head.size());
+  }
+};
+
 cairo_status_t write_piece(void* closure, const unsigned char* data, unsigned int length) {
-  const PngSink& sink = *static_cast<const PngSink*>(closure);
-  return sink(data, length) ? CAIRO_STATUS_SUCCESS : CAIRO_STATUS_WRITE_ERROR;
+  Splice& out = *static_cast<Splice*>(closure);
+  return out.write(data, length) ? CAIRO_STATUS_SUCCESS : CAIRO_STATUS_WRITE_ERROR;
 }
 
 } // namespace
 
 bool write_png_rgb24(Context& c, const PngSink& sink, int32_t width, int32_t height,
-                     const uint32_t* pixels, int32_t stride) {
+                     const uint32_t* pixels, int32_t stride, PngResolution ppi) {
   if (width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide || stride < width ||
       !pixels) {
     K7MSG(c, "ERROR: PNG page has no valid size; nothing written.");
@@ -50,10 +121,12 @@ bool write_png_rgb24(Context& c, const PngSink& sink, int32_t width, int32_t hei
                 static_cast<size_t>(width) * sizeof(uint32_t));
   }
   cairo_surface_mark_dirty(s);
-  const cairo_status_t st =
-      cairo_surface_write_to_png_stream(s, write_piece, const_cast<PngSink*>(&sink));
+  Splice out{sink, {}, {}, false};
+  const uint32_t px = per_metre(ppi.x), py = per_metre(ppi.y);
+  if (px != 0 && py != 0) out.extra = phys_chunk(px, py);
+  const cairo_status_t st = cairo_surface_write_to_png_stream(s, write_piece, &out);
   cairo_surface_destroy(s);
-  if (st != CAIRO_STATUS_SUCCESS) {
+  if (st != CAIRO_STATUS_SUCCESS || !out.finish()) {
     K7MSG(c, " Write error in the PNG writer.");
     c.run.write_failed = true;
     return false;
@@ -80,7 +153,7 @@ PngPageSize png_page_size(double w, double h, double dpi) {
 }
 
 bool write_png_rgb24(Context& c, std::FILE* f, int32_t width, int32_t height,
-                     const uint32_t* pixels, int32_t stride) {
+                     const uint32_t* pixels, int32_t stride, PngResolution ppi) {
   if (!f) {
     K7MSG(c, " Write error in the PNG writer.");
     return false;
@@ -88,7 +161,7 @@ bool write_png_rgb24(Context& c, std::FILE* f, int32_t width, int32_t height,
   PngSink sink = [f](const unsigned char* data, size_t n) {
     return std::fwrite(data, 1, n, f) == n;
   };
-  return write_png_rgb24(c, sink, width, height, pixels, stride);
+  return write_png_rgb24(c, sink, width, height, pixels, stride, ppi);
 }
 
 } // namespace k7

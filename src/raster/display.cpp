@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <string>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -56,14 +57,55 @@ std::string png_directory(Context& c) {
   return dir;
 }
 
+// Why a window could not be opened, from its failure code.
+std::string no_window_reason(int32_t code) {
+  switch (code) {
+  case 1:
+    return "this program was built without window support";
+  case 2:
+    return "the display server cannot be reached";
+  case 3:
+    return "the display server refused the window";
+  default:
+    return "window failure code " + std::to_string(code);
+  }
+}
+
+// Makes sure the pages can be written as files; false (the run stops) when not.
+bool png_pages(Context& c) {
+  DisplayState& s = c.disp;
+  s.output = DisplayOutput::Png;
+  s.png_dir = png_directory(c);
+  if (c.os.access(s.png_dir, W_OK | X_OK) == 0) return true;
+  const std::string why = std::strerror(errno);
+  K7MSG(c, " FATAL ERROR: can not write the display pages in " + s.png_dir + ": " + why);
+  c.request_stop(1);
+  return false;
+}
+
 // Decides at the first graphics page where the pages go. K7_DISPLAY=png
-// asks for files, K7_DISPLAY=window for a window; otherwise a window when a
-// display server is there, files when none is.
-DisplayOutput choose_output(Context& c) {
+// asks for files, K7_DISPLAY=window for a window and nothing else;
+// otherwise a window when one opens on a display server, files when there
+// is none, or when the window cannot be shown (one warning says why). The
+// window, when there is one, is open afterwards. False when the run stops.
+bool choose_output(Context& c, int32_t mode) {
+  DisplayState& s = c.disp;
   const std::string want = upper(c.os.getenv("K7_DISPLAY").value_or(""));
-  if (want == "PNG") return DisplayOutput::Png;
-  if (want == "WINDOW") return DisplayOutput::Window;
-  return c.os.display_server() ? DisplayOutput::Window : DisplayOutput::Png;
+  if (want == "PNG" || (want != "WINDOW" && !c.os.display_server())) return png_pages(c);
+  const int32_t code = c.os.window_open(kScreenWidth, mode == 1 ? kVgaRows : kEgaRows);
+  if (code == 0) {
+    s.output = DisplayOutput::Window;
+    return true;
+  }
+  if (want == "WINDOW") {
+    K7MSGI(c, " FATAL ERROR: VioSetMode code ", code);
+    c.request_stop(1);
+    return false;
+  }
+  if (!png_pages(c)) return false;
+  K7MSG(c, " Warning: no window for the display (" + no_window_reason(code) +
+               "); its pages are written as PNG files in " + s.png_dir);
+  return true;
 }
 
 // Writes the finished page as the next numbered PNG file. The picture goes
@@ -196,7 +238,12 @@ bool write_display_png(Context& c, int32_t rows, const std::string& path, std::s
     error = std::strerror(errno);
     return false;
   }
-  bool ok = write_png_rgb24(c, f, kScreenWidth, rows, pixels.data(), kScreenWidth);
+  // The display page is 10.2 x 7.5 inches on the screen (the device rows'
+  // units per inch): about 63 pixels an inch on the VGA screen, and 63 across
+  // by 47 down on the EGA screen, whose pixels are taller than wide. The file
+  // says so, and opens elsewhere at the page's size.
+  const PngResolution ppi{(kScreenWidth - 1) / 10.2, (rows - 1) / 7.5};
+  bool ok = write_png_rgb24(c, f, kScreenWidth, rows, pixels.data(), kScreenWidth, ppi);
   if (std::fclose(f) != 0) ok = false;
   if (!ok) error = "the PNG could not be written";
   return ok;
@@ -245,18 +292,8 @@ bool K7VSET(Context& c, int32_t mode) {
     fatal(c, " FATAL ERROR: Invalid resolution.");
     return false;
   }
-  if (s.output == DisplayOutput::None) {
-    s.output = choose_output(c);
-    if (s.output == DisplayOutput::Png) {
-      s.png_dir = png_directory(c);
-      if (c.os.access(s.png_dir, W_OK | X_OK) != 0) {
-        const std::string why = std::strerror(errno);
-        K7MSG(c, " FATAL ERROR: can not write the display pages in " + s.png_dir + ": " + why);
-        c.request_stop(1);
-        return false;
-      }
-    }
-  }
+  // The first page decides (and opens the window); a later one reopens it.
+  if (s.output == DisplayOutput::None) return choose_output(c, mode);
   if (s.output == DisplayOutput::Window) {
     const int32_t code = c.os.window_open(kScreenWidth, mode == 1 ? kVgaRows : kEgaRows);
     if (code != 0) {

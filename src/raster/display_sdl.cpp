@@ -114,15 +114,46 @@ private:
   bool closed_ = false;
 };
 
+// True when the video driver SDL took shows windows on a display server.
+// When the server does not answer SDL falls back to drivers that draw
+// nowhere ("offscreen", "dummy"): a window there is never seen and a page
+// would wait for an Enter no one can type into it.
+bool shows_windows(const char* driver) {
+  if (!driver) return false;
+  for (const char* name : {"x11", "wayland"})
+    if (SDL_strcmp(driver, name) == 0) return true;
+  return false;
+}
+
 std::unique_ptr<DisplayWindow> open_sdl_window(int32_t width, int32_t height, int32_t& code) {
   // Ctrl-C stops the program as always; SDL must not turn it into a close.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  // Only the drivers of the servers named in the environment are tried (a
+  // driver the user names in SDL_VIDEODRIVER still wins): no other driver's
+  // complaints on standard error, no fallback that draws nowhere.
+  const char* wayland = SDL_getenv("WAYLAND_DISPLAY");
+  const char* x11 = SDL_getenv("DISPLAY");
+  const bool has_wayland = wayland && *wayland, has_x11 = x11 && *x11;
+  if (has_wayland || has_x11)
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, has_wayland && has_x11 ? "x11,wayland"
+                                      : has_wayland          ? "wayland"
+                                                             : "x11");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    code = kNoVideo;
+    return nullptr;
+  }
+  if (!shows_windows(SDL_GetCurrentVideoDriver())) {
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
     code = kNoVideo;
     return nullptr;
   }
   SDL_Window* w = SDL_CreateWindow("xqos2", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, width,
                                    height, SDL_WINDOW_SHOWN);
+  // A window the server did not map is not shown either.
+  if (w && (SDL_GetWindowFlags(w) & SDL_WINDOW_SHOWN) == 0) {
+    SDL_DestroyWindow(w);
+    w = nullptr;
+  }
   SDL_Surface* frame =
       w ? SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGB888) : nullptr;
   if (!frame) {

@@ -329,10 +329,25 @@ DirectStore direct_store(const Context& c) {
           c.dev.ICOLOR};
 }
 
-// A run of dots along a plotter row. Dots that fall into the region in memory
-// are set there directly, with the tests done once for the run; any other dot
-// (another region, off the page, traces on) takes the dot path, which may
-// bring another region in.
+// The region whose record may take a dot of page row rx straight away, or 0.
+// The region in memory may; so may any other whose dots are not waiting in
+// the queue: the records all live in memory, and a dot stored now reaches
+// the page as the queue would bring it there, with no earlier dot of that
+// region coming after it.
+int32_t direct_region(const Context& c, int64_t rx) {
+  const PCLSTATE& s = c.raster.pcl;
+  if (rx < 0 || rx >= c.dev.IPGX) return 0;
+  const int64_t k = rx / s.IREGH + 1;
+  if (k > s.NREG || k > kMaxRegions) return 0;
+  if (k != s.ICURR && s.IREGF[k - 1] != 0) return 0;
+  return static_cast<int32_t>(k);
+}
+
+// A run of dots along a plotter row. Dots are set straight into the record
+// of their region where direct_region allows, with the tests done once for
+// each stretch of the run within one region; any other dot (off the page,
+// a region with dots waiting, traces on) takes the dot path, which may
+// queue it or bring another region in.
 void pcl_gray_run(Context& c, int32_t x1, int32_t x2, int32_t iy) {
   const PCLSTATE& s = c.raster.pcl;
   const auto [direct, turned, pgy, top, nwrow, gray] = direct_store(c);
@@ -342,10 +357,15 @@ void pcl_gray_run(Context& c, int32_t x1, int32_t x2, int32_t iy) {
       pcl_gray_dot(c, static_cast<int32_t>(ix++), iy);
       continue;
     }
-    // The region in memory: its page rows and its record.
-    const int64_t lo = static_cast<int64_t>(s.IREGH) * (s.ICURR - 1);
+    // The region of this dot: its page rows and its record.
+    const int32_t k = direct_region(c, turned ? iy : ix);
+    if (k == 0) {
+      pcl_gray_dot(c, static_cast<int32_t>(ix++), iy);
+      continue;
+    }
+    const int64_t lo = static_cast<int64_t>(s.IREGH) * (k - 1);
     const int64_t hi = std::min<int64_t>(lo + s.IREGH, c.dev.IPGX) - 1;
-    uint16_t* record = c.raster.regions.data() + static_cast<size_t>(s.ICURR - 1) * kRegionWords;
+    uint16_t* record = c.raster.regions.data() + static_cast<size_t>(k - 1) * kRegionWords;
     bool stored = false;
     if (!turned && gray < 50 && iy >= 0 && iy < top) {
       // Upright page, solid dots: one bit of one word in each page row.
@@ -369,9 +389,13 @@ void pcl_gray_run(Context& c, int32_t x1, int32_t x2, int32_t iy) {
                                                                  : static_cast<uint16_t>(w & ~bit);
       stored = true;
     }
-    if (stored) c.raster.last_region = s.ICURR;
-    // The dot that left the region (if any) takes the dot path.
-    if (ix <= x2) pcl_gray_dot(c, static_cast<int32_t>(ix++), iy);
+    if (stored) {
+      c.raster.last_region = k;
+    } else if (ix <= x2) {
+      // A dot of this region the record cannot take (off the page across):
+      // the dot path has the last word.
+      pcl_gray_dot(c, static_cast<int32_t>(ix++), iy);
+    }
   }
 }
 

@@ -3,7 +3,8 @@
 
   1. The file is a PNG of 640 x 480 (VGA) or 640 x 350 (EGA) pixels, 8-bit
      RGB or RGBA, not interlaced, every chunk's CRC right, and every pixel is
-     one of the 16 standard display colours.
+     one of the 16 standard display colours; the pHYs chunk records the
+     screen's resolution, the page extent over 10.2 by 7.5 inches.
   2. --colours N,N,...: each of these colour numbers (0..15) is on the page.
   3. --program PROG --command FILE: the same command file is drawn on the
      PostScript device by PROG and rendered by Ghostscript; the ink of both
@@ -128,6 +129,8 @@ def main():
     if width != 640 or height not in (480, 350):
         v.fail(f"the page is {width} x {height}, not 640 x 480 or 640 x 350")
         return v.finish("")
+    with open(a.file, "rb") as f:
+        checkerlib.check_png_resolution(f.read(), PPI[height], v)
     counts = {}
     for y, row in enumerate(rows):
         for x, p in enumerate(row):

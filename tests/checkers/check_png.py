@@ -4,7 +4,8 @@
   1. Signature, chunk lengths and CRCs, IHDR, IDAT that inflates to exactly
      the rows, valid filters, IEND and nothing after it.
   2. The page is cropped: the ink comes close to each edge and touches none.
-  3. --dpi: the resolution the page was drawn at (150 by default);
+  3. --dpi: the resolution the page was drawn at (150 by default), which the
+     pHYs chunk before the image data must record;
      --program PROG --original CMD: the picture shows what PROG -DPOST draws
      from CMD, after the crop and the quarter turn (see cairolib).
   4. --solid RRGGBB (repeatable): the pixels of that fill colour make one solid
@@ -30,6 +31,7 @@ def main():
         if a.out != a.file:
             with open(a.out, "wb") as f:
                 f.write(data)
+        checkerlib.check_png_resolution(data, (a.dpi, a.dpi), v)
         cairolib.margin_check(pic, v)
         for colour in a.solid:
             cairolib.solid_check(pic, colour, v)

@@ -174,6 +174,25 @@ def unfilter_png_row(f, line, prev, bpp):
             line[i] = (line[i] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
 
 
+def check_png_resolution(data, ppi, v):
+    """The pHYs chunk of a PNG must stand before the image data and say ppi
+    (pixels per inch, across and down) in whole pixels per metre."""
+    want = tuple(round(p / 0.0254) for p in ppi)
+    pos, found = 8, None
+    while pos + 8 <= len(data):
+        n, tag = struct.unpack(">I4s", data[pos:pos + 8])
+        if tag == b"IDAT" or tag == b"IEND":
+            break
+        if tag == b"pHYs" and n == 9:
+            found = struct.unpack(">IIB", data[pos + 8:pos + 17])
+        pos += 12 + n
+    if found is None:
+        v.fail("no pHYs chunk before the image data: the PNG does not say its resolution")
+    elif found != want + (1,):
+        v.fail(f"the pHYs chunk says {found[0]} x {found[1]} pixels per "
+               f"{'metre' if found[2] == 1 else 'unit'}, not {want[0]} x {want[1]} per metre")
+
+
 def copy_folder_of(original, folder):
     """Copies the files beside the command file original (data files and the
     like, up to 50 MB each) into the new folder, so a run there finds them."""

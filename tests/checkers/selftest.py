@@ -63,6 +63,8 @@ CASES = [
     ("pdf", "bad/cut.pdf", [], "qpdf --check said"),
     ("png", "square.png", ["--dpi=72"], None),
     ("png", "bad/crc.png", [], "wrong CRC"),
+    ("png", "bad/nodpi.png", ["--dpi=72"], "does not say its resolution"),
+    ("png", "bad/dpi96.png", ["--dpi=72"], "not 2835 x 2835 per metre"),
 ]
 
 

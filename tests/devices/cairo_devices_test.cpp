@@ -293,22 +293,38 @@ TEST(SvgDevice, ASolidPathKeepsOfEachStraightRunItsEndsAndExtremes) {
   }
 }
 
-TEST(PngDevice, ResolutionFollowsTheName) {
+TEST(PngDevice, ResolutionFollowsTheNameAndIsRecorded) {
   // A 1 x 0.5 inch line at 150, 300 and 600 dots per inch: the width field of
-  // the PNG header grows with the resolution.
+  // the PNG header grows with the resolution, and the pHYs chunk after the
+  // header says the resolution (pixels per metre), so that the picture opens
+  // elsewhere at its size.
   struct Case {
     const char* dev;
-    uint32_t width;
-  } cases[] = {{"PNG", 171}, {"PNG300", 342}, {"PNG600", 684}};
+    uint32_t width; // pixels
+    uint32_t ppm;   // pixels per metre
+  } cases[] = {{"PNG", 171, 5906}, {"PNG300", 342, 11811}, {"PNG600", 684, 23622}};
   for (const Case& k : cases) {
+    SCOPED_TRACE(k.dev);
     test::TestContext t;
     const std::string png = run(t, k.dev, {"NAME:", "MOVE:1,1", "DRAW:2,1.5", "STOP:"});
-    ASSERT_GT(png.size(), 24u) << k.dev;
-    EXPECT_EQ(png.substr(0, 8), "\x89PNG\r\n\x1a\n") << k.dev;
-    const auto b = [&](size_t i) {
-      return static_cast<uint32_t>(static_cast<unsigned char>(png[i]));
+    EXPECT_EQ(t.messages(), "");
+    ASSERT_GT(png.size(), 70u);
+    EXPECT_EQ(png.substr(0, 8), "\x89PNG\r\n\x1a\n");
+    const auto be32 = [&](size_t i) {
+      uint32_t v = 0;
+      for (size_t j = i; j < i + 4; ++j)
+        v = (v << 8) | static_cast<unsigned char>(png[j]);
+      return v;
     };
-    EXPECT_EQ((b(16) << 24) | (b(17) << 16) | (b(18) << 8) | b(19), k.width) << k.dev;
+    EXPECT_EQ(be32(16), k.width);
+    // Signature 8, header chunk 25: then the resolution, 9 bytes of data.
+    ASSERT_EQ(png.substr(33, 8), std::string("\0\0\0\x09pHYs", 8));
+    const uint32_t ppm = be32(41);
+    EXPECT_EQ(be32(45), ppm);
+    EXPECT_EQ(png[49], 1); // the metre
+    EXPECT_EQ(ppm, k.ppm);
+    // The line and its pen width, cropped: just over an inch wherever it opens.
+    EXPECT_NEAR(k.width / (ppm * 0.0254), 1.14, 0.01);
   }
 }
 

@@ -2,6 +2,7 @@
 // the page frames of the devices that have one of their own.
 #include <gtest/gtest.h>
 
+#include "common/channels.h"
 #include "devices/device_table.h"
 #include "devices/page.h"
 #include "graphics/primitives.h"
@@ -90,6 +91,45 @@ TEST(K7WAIT, IgnoresOtherKeysUntilEnter) {
   EXPECT_NE(t.output().find("PA0,0;SP0;\n"), std::string::npos);
 }
 
+TEST(K7WAIT, StandardInputAnswersUnlessTheProgramReadsItsLines) {
+  // With no terminal, standard input answers the wait as Enter: a line on it
+  // when the program does not read it, its end when the program has read it
+  // to the end (statements or LOAD:STDIN data), never a line of its own.
+  struct Case {
+    const char* what;
+    bool statements;    // the statements come from standard input
+    bool data;          // LOAD:STDIN read from it
+    bool read_to_end;   // the program has read it to its end
+    StdinKeys expected; // what the keyboard read is told
+    bool stops;         // no answer: the keyboard failure, status 1
+  } cases[] = {
+      {"statements, more to come", true, false, false, StdinKeys::None, true},
+      {"statements, all read", true, false, true, StdinKeys::AtEnd, false},
+      {"data, more to come", false, true, false, StdinKeys::None, true},
+      {"data, all read", false, true, true, StdinKeys::AtEnd, false},
+      {"not read by the program", false, false, false, StdinKeys::Lines, false},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    test::TestContext t("1 2\n3 4\n");
+    start_page(t.c, "HPGL");
+    t.c.io.INCHAN = k.statements ? kUnitStdin : kUnitCommand;
+    t.c.io.stdin_read = k.data;
+    if (k.read_to_end) {
+      std::string line;
+      while (read_line(t.c.io.file(kUnitStdin), line, 255)) {
+      }
+    }
+    t.os.stdin_line = true; // a line waits there for whoever may read it
+    int32_t pause = -1;
+    K7ENDP(t.c, pause);
+    ASSERT_FALSE(t.os.stdin_keys.empty());
+    EXPECT_EQ(t.os.stdin_keys.front(), k.expected);
+    EXPECT_EQ(t.c.stopping(), k.stops) << t.messages();
+    EXPECT_EQ(t.messages().empty(), !k.stops) << t.messages();
+  }
+}
+
 TEST(K7WAIT, PauseForDisplaysWaitsOnlyOnDevicesThatShowAPage) {
   // -2 waits on the Tektronix terminal but not on a PostScript file.
   test::TestContext tek;
@@ -149,33 +189,59 @@ extern char** environ;
 namespace k7 {
 namespace {
 
-TEST(K7KEY, ProgramWithoutTerminalStopsWithStatusOne) {
-  test::TempDir dir;
-  dir.write("t.cmd", "SET:PAUSE=-1\nNAME:\nSTOP:\n");
-  posix_spawn_file_actions_t fa;
-  posix_spawn_file_actions_init(&fa);
-  posix_spawn_file_actions_addopen(&fa, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&fa, 1, dir.file("out").c_str(), O_WRONLY | O_CREAT, 0644);
-  posix_spawn_file_actions_addopen(&fa, 2, dir.file("err").c_str(), O_WRONLY | O_CREAT, 0644);
-  posix_spawnattr_t attr;
-  posix_spawnattr_init(&attr);
-  posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSID); // no controlling terminal
-  const std::string cmd = dir.file("t.cmd");
-  std::vector<char*> argv{const_cast<char*>(K7_XQOS2), const_cast<char*>(cmd.c_str()), nullptr};
-  pid_t pid = 0;
-  ASSERT_EQ(posix_spawn(&pid, K7_XQOS2, &fa, &attr, argv.data(), environ), 0);
-  posix_spawn_file_actions_destroy(&fa);
-  posix_spawnattr_destroy(&attr);
-  int st = 0;
-  ASSERT_EQ(waitpid(pid, &st, 0), pid);
-  ASSERT_TRUE(WIFEXITED(st));
-  EXPECT_EQ(WEXITSTATUS(st), 1);
-  EXPECT_NE(dir.read("err").find(" Fatal Keyboard error.\n"
-                                 " Detached processes have no keyboard access.\n"),
-            std::string::npos);
-  const std::string out = dir.read("out");
-  ASSERT_GE(out.size(), 24u);
-  EXPECT_EQ(out.substr(out.size() - 24), "DF;PU;SP0;PA11420,8140;\n");
+TEST(K7KEY, ProgramWithoutTerminalTakesEnterFromStandardInputOrStops) {
+  // The end of standard input, or a line on it, answers the wait as Enter;
+  // statements on standard input are not an answer, and without any the run
+  // stops with the keyboard failure.
+  struct Case {
+    const char* what;
+    const char* stdin_text;
+    bool statements_on_stdin;
+    int status;
+  } cases[] = {
+      {"end of standard input", "", false, 0},
+      {"a line on standard input", "\n", false, 0},
+      {"statements on standard input ended by STOP", nullptr, true, 1},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    test::TempDir dir;
+    dir.write("t.cmd", "SET:PAUSE=-1\nNAME:\nSTOP:\n");
+    dir.write("in", k.stdin_text ? k.stdin_text : "SET:PAUSE=-1\nNAME:\nSTOP:\n");
+    posix_spawn_file_actions_t fa;
+    posix_spawn_file_actions_init(&fa);
+    posix_spawn_file_actions_addopen(&fa, 0, dir.file("in").c_str(), O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&fa, 1, dir.file("out").c_str(), O_WRONLY | O_CREAT, 0644);
+    posix_spawn_file_actions_addopen(&fa, 2, dir.file("err").c_str(), O_WRONLY | O_CREAT, 0644);
+    posix_spawnattr_t attr;
+    posix_spawnattr_init(&attr);
+    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSID); // no controlling terminal
+    const std::string cmd = dir.file("t.cmd");
+    std::vector<char*> argv{const_cast<char*>(K7_XQOS2)};
+    if (!k.statements_on_stdin) argv.push_back(const_cast<char*>(cmd.c_str()));
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    ASSERT_EQ(posix_spawn(&pid, K7_XQOS2, &fa, &attr, argv.data(), environ), 0);
+    posix_spawn_file_actions_destroy(&fa);
+    posix_spawnattr_destroy(&attr);
+    int st = 0;
+    ASSERT_EQ(waitpid(pid, &st, 0), pid);
+    ASSERT_TRUE(WIFEXITED(st));
+    EXPECT_EQ(WEXITSTATUS(st), k.status);
+    const std::string err = dir.read("err");
+    EXPECT_EQ(err.find(" Fatal Keyboard error.\n"
+                       " Detached processes have no keyboard access.\n") != std::string::npos,
+              k.status == 1)
+        << err;
+    const std::string out = dir.read("out");
+    ASSERT_GE(out.size(), 24u);
+    if (k.status == 1) {
+      // Stopped in the wait: the page's trailer, without the pen put away.
+      EXPECT_EQ(out.substr(out.size() - 24), "DF;PU;SP0;PA11420,8140;\n");
+    } else {
+      EXPECT_EQ(out.substr(out.size() - 11), "PA0,0;SP0;\n");
+    }
+  }
 }
 
 } // namespace

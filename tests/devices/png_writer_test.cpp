@@ -1,11 +1,13 @@
-// The shared PNG writer: what it writes decodes to the same pixels; bad sizes
-// and failing sinks are reported, never written as a broken file.
+// The shared PNG writer: what it writes decodes to the same pixels and records
+// its resolution; bad sizes and failing sinks are reported, never written as
+// a broken file.
 #include <gtest/gtest.h>
 
 #include <cairo.h>
 
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "devices/png_writer.h"
@@ -37,7 +39,7 @@ TEST(write_png_rgb24, DecodesToTheSamePixels) {
     png.append(reinterpret_cast<const char*>(d), n);
     return true;
   };
-  ASSERT_TRUE(write_png_rgb24(t.c, sink, 3, 2, px.data(), 4));
+  ASSERT_TRUE(write_png_rgb24(t.c, sink, 3, 2, px.data(), 4, {150.0, 150.0}));
   ASSERT_EQ(png.substr(0, 8), "\x89PNG\r\n\x1a\n");
   Reader r{&png};
   cairo_surface_t* s = cairo_image_surface_create_from_png_stream(read_piece, &r);
@@ -73,7 +75,7 @@ TEST(write_png_rgb24, RefusesBadSizesAndReportsAFailingSinkAsAFailedRun) {
   };
   for (const Case& k : cases) {
     test::TestContext t;
-    EXPECT_FALSE(write_png_rgb24(t.c, *k.sink, k.w, k.h, px, k.stride)) << k.w;
+    EXPECT_FALSE(write_png_rgb24(t.c, *k.sink, k.w, k.h, px, k.stride, {72.0, 72.0})) << k.w;
     EXPECT_EQ(t.messages(), k.msg) << k.w;
     // A page that was not written fails the run (status 1), never passes as 0.
     EXPECT_TRUE(t.c.run.write_failed) << k.w;
@@ -114,6 +116,76 @@ TEST(png_page_size, BoundsAPageBeforeItIsMade) {
     } else {
       EXPECT_EQ(s.dpi, k.dpi) << k.w;
     }
+  }
+}
+
+uint32_t be32(const std::string& s, size_t at) {
+  uint32_t v = 0;
+  for (size_t i = 0; i < 4; ++i)
+    v = (v << 8) | static_cast<unsigned char>(s[at + i]);
+  return v;
+}
+
+// The chunks of a PNG in order: type and data.
+std::vector<std::pair<std::string, std::string>> chunks(const std::string& png) {
+  std::vector<std::pair<std::string, std::string>> out;
+  for (size_t at = 8; at + 12 <= png.size();) {
+    const uint32_t n = be32(png, at);
+    out.emplace_back(png.substr(at + 4, 4), png.substr(at + 8, n));
+    at += 12 + n;
+  }
+  return out;
+}
+
+TEST(write_png_rgb24, RecordsTheResolutionRightAfterTheHeader) {
+  // Pixels per inch in, pixels per metre in the pHYs chunk out (unit 1, the
+  // metre); none without a resolution.
+  struct Case {
+    PngResolution ppi;
+    uint32_t x, y;
+  } cases[] = {
+      {{150.0, 150.0}, 5906, 5906},
+      {{300.0, 300.0}, 11811, 11811},
+      {{600.0, 600.0}, 23622, 23622},
+      {{639 / 10.2, 349 / 7.5}, 2466, 1832},
+      {{0.0, 0.0}, 0, 0},
+      {{96.0, -1.0}, 0, 0},
+  };
+  const std::vector<uint32_t> px(64 * 64, 0x336699);
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.ppi.x);
+    test::TestContext t;
+    std::string png;
+    // Pieces of one byte: the chunk goes in at the same place however the
+    // stream is cut.
+    PngSink sink = [&](const unsigned char* d, size_t n) {
+      for (size_t i = 0; i < n; ++i)
+        png.push_back(static_cast<char>(d[i]));
+      return true;
+    };
+    ASSERT_TRUE(write_png_rgb24(t.c, sink, 64, 64, px.data(), 64, k.ppi));
+    const auto list = chunks(png);
+    ASSERT_GE(list.size(), 3u);
+    EXPECT_EQ(list.front().first, "IHDR");
+    EXPECT_EQ(list.back().first, "IEND");
+    size_t phys = 0;
+    for (const auto& ch : list)
+      phys += ch.first == "pHYs";
+    if (k.x == 0) {
+      EXPECT_EQ(phys, 0u);
+    } else {
+      ASSERT_EQ(phys, 1u);
+      ASSERT_EQ(list[1].first, "pHYs");
+      ASSERT_EQ(list[1].second.size(), 9u);
+      EXPECT_EQ(be32(list[1].second, 0), k.x);
+      EXPECT_EQ(be32(list[1].second, 4), k.y);
+      EXPECT_EQ(list[1].second[8], 1);
+    }
+    // A reader still takes the file.
+    Reader r{&png};
+    cairo_surface_t* s = cairo_image_surface_create_from_png_stream(read_piece, &r);
+    EXPECT_EQ(cairo_surface_status(s), CAIRO_STATUS_SUCCESS);
+    cairo_surface_destroy(s);
   }
 }
 

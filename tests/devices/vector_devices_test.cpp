@@ -595,13 +595,16 @@ TEST(TekProgram, BatchRunWithoutTerminalEndsWithStatusZero) {
   }
 }
 
-TEST(TekProgram, AskedForWaitWithoutTerminalStopsWithStatusOne) {
+TEST(TekProgram, AskedForWaitWithoutTerminalTakesTheEndOfInputAsEnter) {
+  // Standard input is at its end (/dev/null): that answers the wait, and the
+  // page ends complete. (With nothing to answer, the keyboard failure: see
+  // the K7KEY tests.)
   test::TempDir dir;
   Detached r = run_detached(dir, "NAME:\nSET:PAUSE=C\nXAXIS:0,10\nSTOP:\n", "TEK");
-  EXPECT_EQ(r.status, 1);
-  EXPECT_NE(r.err.find(" Fatal Keyboard error.\n Detached processes have no keyboard access.\n"),
-            std::string::npos);
-  EXPECT_EQ(r.out.find(kTekEnd), std::string::npos);
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.err.find("Keyboard"), std::string::npos) << r.err;
+  ASSERT_GE(r.out.size(), kTekEnd.size());
+  EXPECT_EQ(r.out.substr(r.out.size() - kTekEnd.size()), kTekEnd);
 }
 
 // A million points on each device: the run ends with status 0 and a bounded

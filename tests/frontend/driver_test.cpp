@@ -47,7 +47,7 @@ public:
     if (sleeps.size() > 100) throw std::runtime_error("the run does not end");
   }
   std::time_t now() override { return 0; }
-  KeyRead read_key(bool) override { return {KeyRead::NoTerminal, 0}; }
+  KeyRead read_key(bool, StdinKeys) override { return {KeyRead::NoTerminal, 0}; }
   bool has_terminal() override { return false; }
   SpawnResult spawn(const std::vector<std::string>&, bool) override { return {}; }
 

@@ -132,11 +132,15 @@ Png read_png(const std::string& path) {
 }
 
 TEST(DisplayPage, HeadlessPagesAreNumberedPngsOfTheScreen) {
+  // The file records the screen's resolution, the 10.2 x 7.5-inch page over
+  // its pixels (pixels per metre across and down; EGA pixels are tall).
   struct Case {
     const char* device;
     int height;
+    std::string phys;
   };
-  for (const Case& k : {Case{"VGA", 480}, Case{"EGA", 350}}) {
+  for (const Case& k : {Case{"VGA", 480, std::string("pHYs\0\0\x09\xa2\0\0\x09\xd2\x01", 13)},
+                        Case{"EGA", 350, std::string("pHYs\0\0\x09\xa2\0\0\x07\x28\x01", 13)}}) {
     SCOPED_TRACE(k.device);
     test::TempDir dir;
     test::TestContext t;
@@ -158,6 +162,7 @@ TEST(DisplayPage, HeadlessPagesAreNumberedPngsOfTheScreen) {
     EXPECT_EQ(first.at(0, 0), 0xFF5555u);
     EXPECT_EQ(first.at(639, k.height - 1), 0xFF5555u);
     EXPECT_EQ(first.at(1, 0), 0u);
+    EXPECT_EQ(dir.read("page001.png").substr(37, 13), k.phys);
     Png second = read_png(dir.file("page002.png"));
     ASSERT_EQ(second.height, k.height);
     EXPECT_EQ(second.at(0, 0), 0u);
@@ -207,38 +212,87 @@ TEST(DisplayPage, TextModeBeforeAnyGraphicsPageOnlyWarns) {
   EXPECT_TRUE(t.c.disp.planes.empty());
 }
 
-TEST(DisplayPage, WindowShowsThePageOrTheRunStops) {
-  {
-    // A display server: the page opens a window the size of the screen,
-    // shows it, lets it look at its events while drawing, and closes it.
+TEST(DisplayPage, WindowShowsThePage) {
+  // A display server: the page opens a window the size of the screen, shows
+  // it, lets it look at its events while drawing, and closes it.
+  test::TestContext t;
+  t.os.server = true;
+  K7LIBD(t.c, " ");
+  K7DEV(t.c, "EGA");
+  K7INIT(t.c, 0);
+  ASSERT_EQ(t.os.window_sizes.size(), 1u);
+  EXPECT_EQ(t.os.window_sizes[0], std::make_pair(640, 350));
+  EXPECT_FALSE(t.os.shown_rows.empty());
+  for (int i = 0; i < 3; ++i)
+    K7SPAN(t.c, 0, 639, 100 + i * 10 + t.c.dev.LHALFW); // 1920 pixels
+  K7STMT(t.c, "SET:LINE_WIDTH=40");
+  K7SPAN(t.c, 0, 639, 200);
+  EXPECT_GT(t.os.pumps, 0);
+  int32_t pause = 0;
+  K7ENDP(t.c, pause);
+  EXPECT_EQ(t.os.closes, 1);
+  EXPECT_FALSE(t.c.stopping());
+  EXPECT_EQ(t.messages(), "");
+}
+
+TEST(DisplayPage, WindowThatCannotBeShownFallsBackToFilesUnlessAskedFor) {
+  // Where the pages go when no window opens: PNG files with one warning that
+  // says why, or, when K7_DISPLAY=window asked for the window alone, the
+  // display's failure and status 1. A page in a file waits for no one.
+  struct Case {
+    const char* want;    // K7_DISPLAY
+    bool server;         // a display server is named in the environment
+    int32_t window_code; // what opening the window answers
+    const char* message; // before the directory, for a warning
+    bool stops;
+  } cases[] = {
+      {"", true, 2, " Warning: no window for the display (the display server cannot be reached)",
+       false},
+      {"", true, 3, " Warning: no window for the display (the display server refused the window)",
+       false},
+      {"", true, 1,
+       " Warning: no window for the display (this program was built without window support)",
+       false},
+      {"", false, 0, "", false},
+      {"png", true, 0, "", false},
+      {"window", true, 2, " FATAL ERROR: VioSetMode code 2\n", true},
+      {"window", false, 3, " FATAL ERROR: VioSetMode code 3\n", true},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(std::string(k.want) + " " + std::to_string(k.window_code));
+    test::TempDir dir;
     test::TestContext t;
-    t.os.server = true;
-    K7LIBD(t.c, " ");
-    K7DEV(t.c, "EGA");
-    K7INIT(t.c, 0);
-    ASSERT_EQ(t.os.window_sizes.size(), 1u);
-    EXPECT_EQ(t.os.window_sizes[0], std::make_pair(640, 350));
-    EXPECT_FALSE(t.os.shown_rows.empty());
-    for (int i = 0; i < 3; ++i)
-      K7SPAN(t.c, 0, 639, 100 + i * 10 + t.c.dev.LHALFW); // 1920 pixels
-    K7STMT(t.c, "SET:LINE_WIDTH=40");
-    K7SPAN(t.c, 0, 639, 200);
-    EXPECT_GT(t.os.pumps, 0);
-    int32_t pause = 0;
-    K7ENDP(t.c, pause);
-    EXPECT_EQ(t.os.closes, 1);
-    EXPECT_FALSE(t.c.stopping());
-  }
-  {
-    // A window asked for but not possible: the display's failure, status 1.
-    test::TestContext t;
-    t.os.env["K7_DISPLAY"] = "window";
-    t.os.window_code = 3;
+    t.os.env["K7_DISPLAY"] = k.want;
+    t.os.env["K7_DISPLAY_DIR"] = dir.path();
+    t.os.server = k.server;
+    t.os.window_code = k.window_code;
+    t.os.terminal = true;
     K7LIBD(t.c, " ");
     K7DEV(t.c, "VGA");
     K7INIT(t.c, 0);
-    EXPECT_EQ(t.messages(), " FATAL ERROR: VioSetMode code 3\n");
-    EXPECT_EQ(t.c.run.stop, 1);
+    if (k.stops) {
+      EXPECT_EQ(t.messages(), k.message);
+      EXPECT_EQ(t.c.run.stop, 1);
+      EXPECT_FALSE(dir.exists("page001.png"));
+      continue;
+    }
+    K7STMT(t.c, "MOVE:1,1");
+    K7STMT(t.c, "DRAW:5,5");
+    int32_t pause = -2;
+    K7ENDP(t.c, pause);
+    const std::string warning = *k.message ? std::string(k.message) +
+                                                 "; its pages are written as PNG files in " +
+                                                 dir.path() + "/\n"
+                                           : "";
+    EXPECT_EQ(t.messages(), warning);
+    EXPECT_FALSE(t.c.stopping());
+    EXPECT_TRUE(t.os.stdin_keys.empty()); // nothing waited
+    EXPECT_EQ(read_png(dir.file("page001.png")).width, 640);
+    // The next page goes the same way without a word.
+    K7INIT(t.c, 0);
+    K7ENDP(t.c, pause);
+    EXPECT_EQ(t.messages(), warning);
+    EXPECT_TRUE(dir.exists("page002.png"));
   }
 }
 

@@ -1,15 +1,24 @@
 #!/usr/bin/env python3
-"""The display in a real window, on a virtual X server started for the test.
+"""The display in a real window, on a virtual X server started for the test,
+and with a display server that does not answer.
 
-xqos2 draws the figures gallery on -DVGA in its window and waits for Enter;
-a screenshot of the window (xwd) must show the plot in its colours. Another
-window (xlogo) then covers it and goes away: the next screenshot must show
-the same plot again, repainted by the program. Enter typed into the window
-ends the page and the run (status 0).
+No server: DISPLAY names a display number nobody serves. The pages go to PNG
+files with one warning saying why (whether the page waits by default or
+SET:PAUSE=N says not to); K7_DISPLAY=window stops the run with the display's
+failure and status 1. Nothing may wait for ever.
+
+A virtual X server: xqos2 draws the figures gallery on -DVGA in its window and
+waits for Enter; a screenshot of the window (xwd) must show the plot in its
+colours. Another window (xlogo) then covers it and goes away: the next
+screenshot must show the same plot again, repainted by the program. Enter
+typed into the window ends the page and the run (status 0). Then: the end of
+standard input answers the wait as Enter does, and a video driver that draws
+nowhere (SDL_VIDEODRIVER=offscreen) is no window: the pages go to files.
 
 Usage: display_window_test.py PROGRAM SOURCE_DIR WINDOW(ON|OFF)
 Exit status 0 passed, 1 failed, 77 skipped (Xvfb or the window support is
-missing; under CI=true that is a failure).
+missing, and the cases without a server passed; under CI=true a skip is a
+failure).
 """
 import os
 import shutil
@@ -86,8 +95,96 @@ def wait_for(what, test):
     raise RuntimeError("timed out waiting for " + what)
 
 
+def base_env(source, display):
+    env = {k: v for k, v in os.environ.items() if not k.startswith("K7")}
+    env.update(DISPLAY=display, K7LIB=os.path.join(source, "lib"),
+               SOURCE_DATE_EPOCH="1700000000")
+    for name in ("WAYLAND_DISPLAY", "SDL_VIDEODRIVER"):
+        env.pop(name, None)
+    # Under the sanitizer build: the window system's libraries keep
+    # memory to the end of the process, which is not our leak.
+    env["ASAN_OPTIONS"] = ":".join(
+        x for x in (os.environ.get("ASAN_OPTIONS", ""), "detect_leaks=0") if x)
+    return env
+
+
+def unserved_display():
+    """A display number that no X server serves on this machine."""
+    for n in range(171, 400):
+        if not any(os.path.exists(p) for p in (f"/tmp/.X11-unix/X{n}", f"/tmp/.X{n}-lock")):
+            return f":{n}"
+    raise RuntimeError("no free display number")
+
+
+def run_detached(program, source, tmp, env, cmd_text, stdin=subprocess.DEVNULL):
+    """Runs -DVGA on cmd_text in a fresh folder of tmp, in a session of its own
+    (no terminal); returns (status, messages, folder) or None when it hung."""
+    folder = tempfile.mkdtemp(dir=tmp)
+    with open(os.path.join(folder, "d.cmd"), "w") as f:
+        f.write(cmd_text)
+    try:
+        p = subprocess.run([program, "-DVGA", "d.cmd"], cwd=folder, env=env, stdin=stdin,
+                           stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                           start_new_session=True, timeout=TIMEOUT)
+    except subprocess.TimeoutExpired:
+        return None
+    return p.returncode, p.stderr.decode(errors="replace"), folder
+
+
+def check_pages(source, folder, pages):
+    """None when folder holds exactly the display pages named, each a valid page."""
+    found = sorted(n for n in os.listdir(folder) if n.endswith(".png"))
+    if found != pages:
+        return f"pages {found}, expected {pages}"
+    for name in pages:
+        p = subprocess.run([sys.executable, os.path.join(source, "tests", "checkers",
+                                                         "check_display.py"), "-q",
+                            os.path.join(folder, name)],
+                           stdout=subprocess.PIPE, stderr=subprocess.STDOUT, timeout=TIMEOUT)
+        if p.returncode != 0:
+            return f"{name}: {p.stdout.decode(errors='replace').strip()}"
+    return None
+
+
+def without_server(program, source, window, gallery):
+    """The cases where no display server answers; returns the failures."""
+    failures = []
+    env = base_env(source, unserved_display())
+    code, why = (2, "the display server cannot be reached") if window == "ON" else \
+        (1, "this program was built without window support")
+    warning = f" Warning: no window for the display ({why}); its pages are written as PNG files in ./\n"
+    cases = [
+        ("the page waits by default", {}, gallery, 0, warning, ["page001.png"]),
+        ("SET:PAUSE=N", {}, "SET:PAUSE=N\n" + gallery, 0, warning, ["page001.png"]),
+        ("two pages", {}, gallery.replace("STOP:", "PAUSE:") + gallery, 0, warning,
+         ["page001.png", "page002.png"]),
+        ("K7_DISPLAY=window", {"K7_DISPLAY": "window"}, gallery, 1,
+         f" FATAL ERROR: VioSetMode code {code}\n", []),
+    ]
+    with tempfile.TemporaryDirectory(prefix="k7noserver") as tmp:
+        for what, extra, cmd_text, status, messages, pages in cases:
+            r = run_detached(program, source, tmp, dict(env, **extra), cmd_text)
+            if r is None:
+                failures.append(f"no server, {what}: the run did not end in {TIMEOUT} s")
+                continue
+            rc, err, folder = r
+            if (rc, err) != (status, messages):
+                failures.append(f"no server, {what}: status {rc}, messages {err!r}")
+            bad = check_pages(source, folder, pages)
+            if bad:
+                failures.append(f"no server, {what}: {bad}")
+    return failures
+
+
 def main():
     program, source, window = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2]), sys.argv[3]
+    with open(os.path.join(source, "examples", "figures_gallery.cmd")) as f:
+        gallery = f.read()
+    failures = without_server(program, source, window, gallery)
+    for f in failures:
+        print("FAIL: " + f)
+    if failures:
+        return 1
     for tool, package in [("Xvfb", "xvfb"), ("xwd", "x11-apps"), ("xlogo", "x11-apps"),
                           ("xdotool", "xdotool")]:
         if shutil.which(tool) is None:
@@ -117,19 +214,13 @@ def main():
                 print("FAIL: Xvfb did not start")
                 return 1
             display = ":" + number.decode().strip()
-            env = {k: v for k, v in os.environ.items() if not k.startswith("K7")}
-            env.update(DISPLAY=display, K7LIB=os.path.join(source, "lib"),
-                       SOURCE_DATE_EPOCH="1700000000")
-            env.pop("WAYLAND_DISPLAY", None)
-            # Under the sanitizer build: the window system's libraries keep
-            # memory to the end of the process, which is not our leak.
-            env["ASAN_OPTIONS"] = ":".join(
-                x for x in (os.environ.get("ASAN_OPTIONS", ""), "detect_leaks=0") if x)
+            env = base_env(source, display)
             for name in ("figures_gallery.cmd",):
                 shutil.copy(os.path.join(source, "examples", name), tmp)
-            # A session of its own: no terminal, so only the window answers the wait.
+            # A session of its own and a standard input that stays open and
+            # silent: no terminal, so only the window answers the wait.
             plot = subprocess.Popen([program, "-DVGA", "figures_gallery.cmd"], cwd=tmp, env=env,
-                                    stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+                                    stdin=subprocess.PIPE, stdout=subprocess.PIPE,
                                     stderr=subprocess.PIPE, start_new_session=True)
             procs.append(plot)
 
@@ -188,7 +279,26 @@ def main():
             if plot.returncode != 0 or err:
                 print(f"FAIL: status {plot.returncode}, messages {err.decode()!r}")
                 return 1
-            print("OK: the window showed the plot, repainted it when uncovered, and took Enter")
+
+            # The end of standard input is Enter: the page in the window ends
+            # by itself, and nothing is written as a file.
+            r = run_detached(program, source, tmp, env, gallery)
+            if r is None:
+                print("FAIL: the end of standard input did not end the window's wait")
+                return 1
+            if r[:2] != (0, "") or check_pages(source, r[2], []):
+                print(f"FAIL: window, end of input: status {r[0]}, messages {r[1]!r}, "
+                      f"{check_pages(source, r[2], [])}")
+                return 1
+            # A driver that draws nowhere, with the server there: files.
+            r = run_detached(program, source, tmp, dict(env, SDL_VIDEODRIVER="offscreen"), gallery)
+            warning = (" Warning: no window for the display (the display server cannot be "
+                       "reached); its pages are written as PNG files in ./\n")
+            if r is None or r[:2] != (0, warning) or check_pages(source, r[2], ["page001.png"]):
+                print(f"FAIL: offscreen driver: {r and (r[0], r[1], check_pages(source, r[2], ['page001.png']))}")
+                return 1
+            print("OK: no server: PNG pages or the failure; the window showed the plot, repainted "
+                  "it when uncovered, took Enter and the end of input; no offscreen window")
             return 0
         except RuntimeError as e:
             print("FAIL: " + str(e))

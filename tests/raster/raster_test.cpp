@@ -204,6 +204,31 @@ TEST(RasterPage, LaterDotWinsAcrossQueueAndFlush) {
   EXPECT_EQ(decode_pcl(end_page(t), 300), (Dots{{2000, 8}}));
 }
 
+TEST(RasterPage, RunAcrossTheRegionsComesAfterTheDotsQueuedThere) {
+  // A run along a whole page row crosses every region of the 300-dpi store;
+  // its dots go into the regions directly, except where dots wait in the
+  // queue, which they must not overtake. Black sets all dots of the row;
+  // gray 50 sets the even ones of an even row and clears the others.
+  struct Case {
+    int32_t gray, y;
+    int32_t queued_x, queued_value; // a dot queued for region 11 before the run
+  } cases[] = {{0, 7, 2000, 0}, {0, 7, 2001, 1}, {50, 8, 2001, 1}, {50, 8, 2002, 0}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(std::to_string(k.gray) + " " + std::to_string(k.queued_x));
+    test::TestContext t;
+    start_page(t.c, "PCL");
+    K7PCLD(t.c, k.queued_x, k.y, 1 - k.queued_value);
+    K7PCLD(t.c, k.queued_x, k.y, k.queued_value);
+    ASSERT_NE(t.c.raster.pcl.ICURR, 11);
+    t.c.dev.ICOLOR = k.gray;
+    dot_run(t.c, 0, 3007, k.y);
+    Dots want;
+    for (int x = 0; x <= 3007; ++x)
+      if (k.gray == 0 || x % 2 == 0) want.insert({x, k.y});
+    EXPECT_EQ(decode_pcl(end_page(t), 300), want);
+  }
+}
+
 TEST(RasterDot, GrayLevelsOnTheGrayScalePrinters) {
   EXPECT_EQ(gray_dot_value(100, 0, 0), 0);
   EXPECT_EQ(gray_dot_value(0, 1, 1), 1);

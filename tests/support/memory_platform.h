@@ -37,7 +37,7 @@ public:
   std::optional<std::string> getenv(const std::string&) override { return std::nullopt; }
   void sleep_ms(int64_t) override {}
   std::time_t now() override { return 1700000000; }
-  KeyRead read_key(bool) override { return {KeyRead::NoTerminal, 0}; }
+  KeyRead read_key(bool, StdinKeys) override { return {KeyRead::NoTerminal, 0}; }
   bool has_terminal() override { return false; }
   SpawnResult spawn(const std::vector<std::string>&, bool) override {
     ++spawns;

@@ -24,7 +24,10 @@ public:
   }
   void sleep_ms(int64_t ms) override { sleeps.push_back(ms); }
   std::time_t now() override { return clock; }
-  KeyRead read_key(bool) override {
+  KeyRead read_key(bool, StdinKeys from_stdin) override {
+    stdin_keys.push_back(from_stdin);
+    if (from_stdin == StdinKeys::AtEnd) return {KeyRead::Key, 13};
+    if (from_stdin == StdinKeys::Lines && stdin_line) return {KeyRead::Key, 13};
     if (!terminal) return {KeyRead::NoTerminal, 0};
     if (keys.empty()) return {KeyRead::NoKey, 0};
     int k = keys.front();
@@ -57,6 +60,8 @@ public:
   std::time_t clock = 0;
   bool terminal = false;
   std::deque<int> keys;
+  std::vector<StdinKeys> stdin_keys; // how standard input could answer, each key read
+  bool stdin_line = false;           // standard input answers when it may
   std::vector<std::vector<std::string>> spawned;
   std::vector<bool> waited;
   SpawnResult spawn_result;

@@ -3,7 +3,8 @@
 
   pause     writes its prompt, reads one line (an empty one, a text, or none
             at end of file) and stops with status 0 and the one-blank stop
-            message on standard error
+            message on standard error; the rest of standard input is left
+            for the next program of the script, from a pipe or a file
   textmode  to a pipe writes nothing on standard output; to a terminal (a
             pseudo-terminal here) the reset: attributes off, cursor home,
             screen cleared; the same stop message
@@ -14,6 +15,7 @@ import os
 import pty
 import subprocess
 import sys
+import tempfile
 
 STOP = b" \n"
 RESET = b"\x1b[0m\x1b[H\x1b[2J"
@@ -34,6 +36,23 @@ def main():
         rc, out, err = run([pause], stdin)
         if (rc, out, err) != (0, b" Enter <cr> ... ", STOP):
             failures.append(f"pause, {name}: status {rc}, stdout {out!r}, stderr {err!r}")
+
+    # pause, then cat: cat gets what follows pause's line, whether standard
+    # input is a pipe or a file.
+    then_cat = ["sh", "-c", '"$0"; cat', pause]
+    for given, left in [(b"a\nb\n", b"b\n"), (b"\nrest", b"rest"), (b"only\n", b""),
+                        (b"first\nsecond\nthird\n", b"second\nthird\n")]:
+        rc, out, err = run(then_cat, given)
+        if (rc, out, err) != (0, b" Enter <cr> ... " + left, STOP):
+            failures.append(f"pause; cat from a pipe of {given!r}: status {rc}, stdout {out!r}")
+        with tempfile.TemporaryFile() as f:
+            f.write(given)
+            f.seek(0)
+            p = subprocess.run(then_cat, stdin=f, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                               timeout=10)
+        if (p.returncode, p.stdout, p.stderr) != (0, b" Enter <cr> ... " + left, STOP):
+            failures.append(f"pause; cat from a file of {given!r}: status {p.returncode}, "
+                            f"stdout {p.stdout!r}")
 
     rc, out, err = run([textmode], b"")
     if (rc, out, err) != (0, b"", STOP):

@@ -143,8 +143,9 @@ write("bad/seam.svg", svg(60, 40, '<path d="M4 4H56V20.5H4Z" fill="#d62728"/>\n'
                                   '<path d="M4 20.5H56V36H4Z" fill="#d62728"/>\n'))
 
 
-# PNG: the same square, 60 x 40 pixels; a copy with a damaged data chunk.
-def png_square():
+# PNG: the same square, 60 x 40 pixels at 72 pixels an inch; a copy with a
+# damaged data chunk, one that does not say its resolution, one at 96.
+def png_square(ppi=72):
     import struct
     import zlib
     rows = []
@@ -157,13 +158,19 @@ def png_square():
     def chunk(tag, body):
         return (struct.pack(">I", len(body)) + tag + body
                 + struct.pack(">I", zlib.crc32(tag + body) & 0xFFFFFFFF))
+    phys = b""
+    if ppi:
+        ppm = round(ppi / 0.0254)
+        phys = chunk(b"pHYs", struct.pack(">IIB", ppm, ppm, 1))
     return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", 60, 40, 8, 2, 0, 0, 0))
-            + chunk(b"IDAT", zlib.compress(b"".join(rows))) + chunk(b"IEND", b""))
+            + phys + chunk(b"IDAT", zlib.compress(b"".join(rows))) + chunk(b"IEND", b""))
 
 
 good_png = png_square()
 write("square.png", good_png)
 write("bad/crc.png", good_png[:60] + bytes([good_png[60] ^ 0xFF]) + good_png[61:])
+write("bad/nodpi.png", png_square(None))
+write("bad/dpi96.png", png_square(96))
 
 
 # PDF: the square on a page of its size; the same file cut short.
