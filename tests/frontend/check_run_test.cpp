@@ -103,5 +103,19 @@ TEST(CheckRun, ReportsWhatTheRunItChecksReports) {
   }
 }
 
+// A line without a colon is no statement: an error, for the run and its check.
+TEST(CheckRun, ALineWithoutAColonIsAnErrorForBoth) {
+  test::TempDir d;
+  d.write("c.cmd", "NAME:\nXAXIS 0,10\nSTOP:\n");
+  for (bool check : {false, true}) {
+    test::TestContext t;
+    t.os.env["K7LIB"] = d.path();
+    std::vector<std::string> args = {"-DNULL", d.file("c.cmd")};
+    if (check) args.insert(args.begin(), "--check");
+    EXPECT_EQ(run_program(t.c, args), 2) << t.messages();
+    EXPECT_NE(t.messages().find("SYNTAX ERROR: XAXIS 0,10"), std::string::npos);
+  }
+}
+
 } // namespace
 } // namespace k7
