@@ -9,6 +9,7 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include "frontend/help.h"
 #include "frontend/queue.h"
 #include "test_context.h"
 
@@ -24,6 +25,20 @@ TEST(RunProgram, WarnsThreeLinesWhenK7LIBIsUnset) {
   const std::string head = " Warning - Set environment variable:\nK7LIB\nUsing /";
   EXPECT_EQ(m.substr(0, head.size()), head);
   EXPECT_EQ(std::count(m.begin(), m.end(), '\n'), 3);
+}
+
+// The short forms of --help and --version, anywhere among the options, stop
+// at once: standard input (here a plot) is never read.
+TEST(RunProgram, HelpAndVersionNeverReadStandardInput) {
+  const std::vector<std::vector<std::string>> cases = {
+      {"-h"}, {"--help"}, {"-DNULL", "-h"}, {"-v"}, {"--version"}, {"-DPOST", "--version"}};
+  for (const auto& args : cases) {
+    test::TestContext t("NAME:\nMOVE:1,1\nDRAW:2,2\nSTOP:\n");
+    EXPECT_EQ(run_program(t.c, args), 0);
+    const bool help = args.back() == "-h" || args.back() == "--help";
+    EXPECT_EQ(t.output(), help ? help_text() : std::string(kVersionLine) + "\n") << args.back();
+    EXPECT_EQ(t.messages(), "");
+  }
 }
 
 TEST(RunProgram, ADirectoryAsCommandFileCannotBeOpened) {
