@@ -145,6 +145,8 @@ const std::string& Channels::path(int32_t unit) const {
 }
 
 bool Channels::is_run_file(const struct stat& st) const {
+  // A device (/dev/null as both the plot and the messages) keeps nothing.
+  if (!S_ISREG(st.st_mode)) return false;
   for (int32_t unit : {int32_t{kUnitStdin}, int32_t{kUnitStdout}})
     if (same_file(st, file(unit))) return true;
   for (const auto& [unit, e] : files_)

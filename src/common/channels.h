@@ -67,10 +67,11 @@ public:
   void close_all();
   void flush_all();
 
-  // True when st is the file of an open unit other than the message units:
-  // the command stream, the configuration and queue files, the plot output,
-  // a file being read (standard input and output count when they are files).
-  // Messages written there would be read back or would spoil the plot.
+  // True when st is a regular file and the file of an open unit other than
+  // the message units: the command stream, the configuration and queue
+  // files, the plot output, a file being read (standard input and output
+  // count when they are files). Messages written there would be read back or
+  // would spoil the plot.
   bool is_run_file(const struct ::stat& st) const;
   // True when fd is the file an open message unit (-E, DEBUG) writes to: a
   // run that read it would read its own messages back.

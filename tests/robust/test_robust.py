@@ -270,6 +270,12 @@ class FilesACommandFileCannotDestroy(unittest.TestCase):
         self.assertEqual(r.read("c.cmd").decode(), cmd)
         self.assertEqual(r.status, 1)
 
+    def test_error_file_option_may_be_the_device_the_plot_goes_to(self):
+        r = Run(self, {"c.cmd": "NAME:\nBOGUS:\n"}, ["-E/dev/null", "c.cmd"],
+                redirect=">/dev/null")
+        self.assertEqual(r.status, 2, r.err)
+        self.assertEqual(r.err, "")
+
     def test_error_file_option_follows_a_link_only_to_a_message_file(self):
         r = Run(self, {"c.cmd": "NAME:\nBOGUS:\n", "keep.txt": self.KEEP}, ["-Elink", "c.cmd"],
                 links={"link": "keep.txt"})
