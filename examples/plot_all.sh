@@ -34,6 +34,9 @@ detached() {
   if command -v setsid >/dev/null 2>&1; then setsid -w "$@"; else "$@"; fi
 }
 
+# A run's messages are kept only when there are any.
+keep_log() { [ -s "$1" ] || rm -f "$1"; }
+
 # check NAME FILE PNG CHECKER READER [ARGS...]: the checker's PNG, and a word on it.
 check() {
   name=$1 file=$2 png=$3 checker=$4 reader=$5
@@ -59,9 +62,10 @@ for cmd in "$here"/*.cmd; do
   for dev in SVG:svg:svg:rsvg-convert PDF:pdf:pdf:pdftoppm PNG:png:png:python3; do
     d=${dev%%:*}; rest=${dev#*:}; ext=${rest%%:*}; rest=${rest#*:}
     checker=${rest%%:*}; reader=${rest#*:}
-    rm -f "$out/$name.$ext" "$out/$name.$ext.png" "$out/$name.$ext.check"
+    rm -f "$out/$name.$ext" "$out/$name.$ext.png" "$out/$name.$ext.check" "$out/$name.$ext.log"
     (cd "$here" && "$prog" -D"$d" "$name.cmd" >"$out/$name.$ext" 2>"$out/$name.$ext.log" \
       </dev/null) || { echo "$name ($d): failed, see $out/$name.$ext.log"; continue; }
+    keep_log "$out/$name.$ext.log"
     if [ "$d" = PNG ]; then
       check "$name" "$out/$name.$ext" "$out/$name.$ext" "$checker" "$reader" \
         --program "$prog" --original "$here/$name.cmd"
@@ -74,10 +78,11 @@ for cmd in "$here"/*.cmd; do
              XQ:xq:xq:python3; do
     d=${dev%%:*}; rest=${dev#*:}; ext=${rest%%:*}; rest=${rest#*:}
     checker=${rest%%:*}; reader=${rest#*:}
-    rm -f "$out/$name.$ext" "$out/$name.$ext.png" "$out/$name.$ext.check"
+    rm -f "$out/$name.$ext" "$out/$name.$ext.png" "$out/$name.$ext.check" "$out/$name.$ext.log"
     # Run from the examples folder so that data files are found beside the command file.
     (cd "$here" && detached "$prog" -D"$d" "$name.cmd" >"$out/$name.$ext" 2>"$out/$name.$ext.log" \
       </dev/null) || { echo "$name ($d): failed, see $out/$name.$ext.log"; continue; }
+    keep_log "$out/$name.$ext.log"
     if [ "$d" = XQ ]; then
       check "$name" "$out/$name.$ext" "$out/$name.$ext.png" "$checker" "$reader" \
         --program "$prog" --original "$here/$name.cmd"
@@ -92,5 +97,6 @@ for cmd in "$here"/*.cmd; do
   mkdir -p "$g"
   (cd "$here" && "$prog" -DLINE -F"$g/k7plot.gnu" "$name.cmd" >"$g/plot.gp" 2>"$g/plot.log" \
     </dev/null) || { echo "$name (LINE): failed, see $g/plot.log"; continue; }
+  keep_log "$g/plot.log"
   check "$name" "$g/k7plot.gnu" "$out/$name.gnuplot.png" gnuplot gnuplot -s "$g/plot.gp"
 done

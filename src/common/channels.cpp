@@ -30,6 +30,15 @@ bool is_directory(int fd) {
   return ::fstat(fd, &sb) == 0 && S_ISDIR(sb.st_mode);
 }
 
+bool same_file(const struct stat& a, std::FILE* f) {
+  struct stat b;
+  return f && ::fstat(fileno(f), &b) == 0 && a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+bool is_message_unit(int32_t unit) {
+  return unit == kUnitConsole || unit == kUnitErrorFile || unit == kUnitDebugFile;
+}
+
 } // namespace
 
 bool Channels::open(int32_t unit, const std::string& path, OpenMode mode) {
@@ -42,8 +51,15 @@ bool Channels::open(int32_t unit, const std::string& path, OpenMode mode) {
   const char* fmode = "r";
   switch (mode) {
   case OpenMode::Read:
-    fd = os_.open(path, O_RDONLY | O_CLOEXEC, 0);
+    // A FIFO would wait for a writer: it is refused below, without waiting.
+    fd = os_.open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC, 0);
     fmode = "r";
+    if (fd >= 0 && !regular_file(fd)) return false;
+    if (fd >= 0 && is_message_file(fd)) {
+      ::close(fd);
+      errno = EBUSY; // see is_message_file
+      return false;
+    }
     break;
   case OpenMode::CreateNew:
     fd = os_.open(path, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
@@ -128,15 +144,21 @@ const std::string& Channels::path(int32_t unit) const {
   return it == files_.end() ? none : it->second.path;
 }
 
-bool Channels::is_statement_source(std::FILE* f) const {
-  struct stat a;
-  if (!f || ::fstat(fileno(f), &a) != 0) return false;
-  for (int32_t unit : {INCHAN, int32_t{kUnitConfig}, int32_t{kUnitQueue}}) {
-    std::FILE* g = file(unit);
-    struct stat b;
-    if (g && g != f && ::fstat(fileno(g), &b) == 0 && a.st_dev == b.st_dev && a.st_ino == b.st_ino)
-      return true;
-  }
+bool Channels::is_run_file(const struct stat& st) const {
+  // A device (/dev/null as both the plot and the messages) keeps nothing.
+  if (!S_ISREG(st.st_mode)) return false;
+  for (int32_t unit : {int32_t{kUnitStdin}, int32_t{kUnitStdout}})
+    if (same_file(st, file(unit))) return true;
+  for (const auto& [unit, e] : files_)
+    if (!is_message_unit(unit) && same_file(st, e.f)) return true;
+  return false;
+}
+
+bool Channels::is_message_file(int fd) const {
+  struct stat st;
+  if (::fstat(fd, &st) != 0) return false;
+  for (int32_t unit : {int32_t{kUnitErrorFile}, int32_t{kUnitDebugFile}})
+    if (same_file(st, file(unit))) return true;
   return false;
 }
 

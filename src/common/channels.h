@@ -1,8 +1,9 @@
 // The program's files, addressed by the small channel numbers the statement
 // language's routines share: 0 the console error stream, 1 standard output,
-// 5 standard input, 9 the command file, 15 the error-output file, 16 the plot
-// output file, 17 the queue file, 19 the configuration file, and others that
-// the devices open (the filter page file). One object owns them all.
+// 5 standard input, 9 the command file, 15 the error-output file of -E, 16 the
+// plot output file, 17 the queue file, 18 the message file of a DEBUG
+// statement, 19 the configuration file, and others that the devices open (the
+// filter page file). One object owns them all.
 #pragma once
 
 #include <cstdint>
@@ -10,6 +11,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <sys/stat.h>
 
 namespace k7 {
 
@@ -23,6 +25,7 @@ enum : int32_t {
   kUnitErrorFile = 15,
   kUnitOutputFile = 16,
   kUnitQueue = 17,
+  kUnitDebugFile = 18,
   kUnitConfig = 19,
   kUnitFilter = 20,
 };
@@ -47,7 +50,9 @@ public:
   // The three standard streams; tests replace them with memory streams.
   void set_standard(std::FILE* in, std::FILE* out, std::FILE* err);
 
-  // Opens a file on a unit (closing what the unit held). False on failure, errno kept.
+  // Opens a file on a unit (closing what the unit held). False on failure,
+  // errno kept. A file opened to be read must be a regular file (see
+  // regular_file) and may not be a message file of this run (errno EBUSY).
   bool open(int32_t unit, const std::string& path, OpenMode mode);
   // Connects an already open stream (taken over: closed with the unit).
   void attach(int32_t unit, std::FILE* f, const std::string& path = {});
@@ -62,10 +67,15 @@ public:
   void close_all();
   void flush_all();
 
-  // True when f is the same file as one the program is reading statements
-  // from (the command stream, the configuration file or the queue file):
-  // writing messages there would feed them back as statements.
-  bool is_statement_source(std::FILE* f) const;
+  // True when st is a regular file and the file of an open unit other than
+  // the message units: the command stream, the configuration and queue
+  // files, the plot output, a file being read (standard input and output
+  // count when they are files). Messages written there would be read back or
+  // would spoil the plot.
+  bool is_run_file(const struct ::stat& st) const;
+  // True when fd is the file an open message unit (-E, DEBUG) writes to: a
+  // run that read it would read its own messages back.
+  bool is_message_file(int fd) const;
 
   // A unit whose write failed takes no more writes until it is opened again.
   bool failed(int32_t unit) const { return failed_.count(unit) != 0; }

@@ -6,18 +6,28 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <span>
 #include <string>
 
 namespace k7 {
 
 namespace {
 
-// Message lines that report an error: a statement, value, file or device
-// that was rejected or could not be used. Warnings, traces and informational
-// lines are not errors. A line is judged by its start.
+// Message lines that report an error: a statement, value, file, device or
+// page that was rejected, could not be used or was lost. A line is judged by
+// its start (leading blanks aside); tests/common/message_classes.txt lists
+// every message of the program with its class.
 constexpr std::string_view kErrorStarts[] = {
     "ERROR",
     "Error",
+    "SYNTAX ERROR",
+    "Can not create the page file",
+    "Colour value out of range",
+    "Not enough memory for the PNG page",
+    "PNG page has no valid size",
+    "Standard output holds one page; not written",
+    "The PDF output can not be rewritten; not written",
+    "Write error",
     "FATAL",
     "Fatal",
     "Could not open",
@@ -45,7 +55,6 @@ constexpr std::string_view kErrorStarts[] = {
     "CIRCLE FILL TYPE NOT SUPPORTED",
     "DosExecPgm error",
     "Unable to execute filter",
-    "Write error in K7OUT",
     "K7OUT error",
     "Exceeded the maximum number of arguments",
     "Command line options too long",
@@ -56,11 +65,34 @@ constexpr std::string_view kErrorStarts[] = {
     "K7DEV: Unknown",
     "K7DEV input string too long",
     "K7PREF: Error",
-    "K7PREF: no file name",
     "K7SCAL internal error",
     "K7SETP Color value out of range",
     "K7SGRA: Unknown",
 };
+
+// Message lines that warn: the run goes on with something put in the place of
+// what was asked for, and nothing is lost.
+constexpr std::string_view kWarningStarts[] = {
+    "Warning",
+    "WARNING",
+    "Font not available",
+    "PNG page too large for its resolution",
+    "Z-BAR not supported",
+    "Normalize: all values are zero",
+    "Use exponents - attempting to repair",
+};
+
+// Lines that open with the word of an error but are not one: a line of the
+// LOAD usage block.
+constexpr std::string_view kNotErrorStarts[] = {
+    "Error bars:",
+};
+
+bool starts_with_one_of(std::string_view t, std::span<const std::string_view> starts) {
+  for (std::string_view start : starts)
+    if (t.substr(0, start.size()) == start) return true;
+  return false;
+}
 
 // Debug traces of one statement beyond this many lines are left out: one
 // large figure traced at level 3 would otherwise write gigabytes. Errors are
@@ -103,11 +135,16 @@ void put(Context& c, std::string_view t, bool end_line) {
 
 } // namespace
 
-bool is_error_message(std::string_view t) {
+MessageClass classify_message(std::string_view t) {
   t = left_trimmed(t);
-  for (std::string_view start : kErrorStarts)
-    if (t.substr(0, start.size()) == start) return true;
-  return false;
+  if (starts_with_one_of(t, kErrorStarts) && !starts_with_one_of(t, kNotErrorStarts))
+    return MessageClass::Error;
+  if (starts_with_one_of(t, kWarningStarts)) return MessageClass::Warning;
+  return MessageClass::Trace;
+}
+
+bool is_error_message(std::string_view t) {
+  return classify_message(t) == MessageClass::Error;
 }
 
 void K7MSG(Context& c, std::string_view t) {

@@ -19,8 +19,13 @@ void K7MSGP(Context& c, std::string_view t);
 void K7MSGR(Context& c, std::string_view t, float v);
 // Text, one blank, the integer without leading blanks.
 void K7MSGI(Context& c, std::string_view t, int32_t v);
-// True for a message line that reports an error (rather than a warning, a
-// trace or information); such lines make the run end with status 2.
+// What a message line is, judged once from its start: an error (a statement,
+// value, file, device or page rejected or lost: the run ends with status 2),
+// a warning (something else put in place of what was asked, nothing lost), or
+// a trace or information line. The rest of a line already begun is not judged.
+enum class MessageClass { Error, Warning, Trace };
+MessageClass classify_message(std::string_view t);
+// True for a message line classified as an error.
 bool is_error_message(std::string_view t);
 // Debug trace helpers: write only while debug mode is on.
 void debug_msg(Context& c, std::string_view t);

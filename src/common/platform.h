@@ -96,6 +96,8 @@ public:
   virtual int open(const std::string& path, int flags, int mode);
   // The status of path (following links), as stat(2).
   virtual int status(const std::string& path, struct ::stat& st);
+  // The status of path itself, a symbolic link not followed, as lstat(2).
+  virtual int link_status(const std::string& path, struct ::stat& st);
   virtual int access(const std::string& path, int how);
   virtual int rename(const std::string& from, const std::string& to);
   virtual int unlink(const std::string& path);
@@ -106,10 +108,19 @@ public:
   virtual std::FILE* temp_file();
 
   // A stream on open(path): mode as fopen's ("r", "w", "a", "r+", with "b"
-  // ignored, "e" close-on-exec and "x" exclusive creation).
+  // ignored, "e" close-on-exec and "x" exclusive creation). A file opened
+  // only for reading must be a regular file: anything else (a FIFO, a device,
+  // a directory) fails with EINVAL (EISDIR for a directory) without waiting
+  // for a writer.
   std::FILE* fopen(const std::string& path, const char* mode);
   bool exists(const std::string& path);
 };
+
+// Keeps a descriptor opened (with O_NONBLOCK) for reading a file by name only
+// when it is a regular file, and then makes its reads blocking again.
+// Otherwise closes it and returns false with errno EISDIR for a directory,
+// EINVAL for anything else that is not a regular file (a FIFO, a device).
+bool regular_file(int fd);
 
 // Opens /dev/null on each of descriptors 0, 1 and 2 that is closed, so that no
 // file the program opens later lands on a standard descriptor (a queue file on

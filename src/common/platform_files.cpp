@@ -11,12 +11,34 @@
 
 namespace k7 {
 
+bool regular_file(int fd) {
+  struct ::stat st {};
+  int e = 0;
+  if (::fstat(fd, &st) != 0)
+    e = errno;
+  else if (S_ISDIR(st.st_mode))
+    e = EISDIR;
+  else if (!S_ISREG(st.st_mode))
+    e = EINVAL;
+  else if (const int fl = ::fcntl(fd, F_GETFL);
+           fl == -1 || ::fcntl(fd, F_SETFL, fl & ~O_NONBLOCK) == -1)
+    e = errno;
+  if (e == 0) return true;
+  ::close(fd);
+  errno = e;
+  return false;
+}
+
 int Platform::open(const std::string& path, int flags, int mode) {
   return ::open(path.c_str(), flags, mode);
 }
 
 int Platform::status(const std::string& path, struct ::stat& st) {
   return ::stat(path.c_str(), &st);
+}
+
+int Platform::link_status(const std::string& path, struct ::stat& st) {
+  return ::lstat(path.c_str(), &st);
 }
 
 int Platform::access(const std::string& path, int how) {
@@ -64,8 +86,12 @@ std::FILE* Platform::fopen(const std::string& path, const char* mode) {
   }
   if (m.find('e') != std::string::npos) flags |= O_CLOEXEC;
   if (m.find('x') != std::string::npos) flags |= O_EXCL;
+  const bool read_only = (flags & O_ACCMODE) == O_RDONLY;
+  // A FIFO opened for reading would wait for a writer: never wait.
+  if (read_only) flags |= O_NONBLOCK;
   const int fd = open(path, flags, 0666);
   if (fd < 0) return nullptr;
+  if (read_only && !regular_file(fd)) return nullptr;
   std::FILE* f = ::fdopen(fd, stream_mode);
   if (!f) {
     const int e = errno;

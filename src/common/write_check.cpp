@@ -11,7 +11,7 @@ namespace k7 {
 namespace {
 
 bool is_message_unit(int32_t unit) {
-  return unit == kUnitConsole || unit == kUnitErrorFile;
+  return unit == kUnitConsole || unit == kUnitErrorFile || unit == kUnitDebugFile;
 }
 
 bool put(std::FILE* f, std::string_view s) {
@@ -75,6 +75,7 @@ void close_channels_checked(Context& c) {
     write_failure(c, kUnitStdout, errno);
   close_checked(c, kUnitOutputFile);
   close_checked(c, kUnitFilter);
+  close_checked(c, kUnitDebugFile);
   close_checked(c, kUnitErrorFile);
   std::FILE* err = c.io.file(kUnitConsole);
   errno = 0;

@@ -36,13 +36,14 @@ struct FileCloser {
 };
 using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
 
-// Opens a data file for reading; a directory is no data file.
+// Opens a data file for reading. Only a regular file is a data file (a FIFO
+// would wait for a writer, a device might never end), and never a file this
+// run writes its messages to, which would grow as it is read.
 FilePtr open_data_file(Context& c, const std::string& path) {
   if (path.empty()) return nullptr;
-  const int fd = c.os.open(path, O_RDONLY | O_CLOEXEC, 0);
-  if (fd < 0) return nullptr;
-  struct stat st {};
-  if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+  const int fd = c.os.open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC, 0);
+  if (fd < 0 || !regular_file(fd)) return nullptr;
+  if (c.io.is_message_file(fd)) {
     ::close(fd);
     return nullptr;
   }

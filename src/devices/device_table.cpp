@@ -240,8 +240,6 @@ void K7DEV(Context& c, std::string_view name, int dos_status) {
     c.devl.pending_device = std::string(trimmed(kept.view()));
     return;
   }
-  // A checking run draws nothing, whatever device the command file names.
-  if (c.run.check_run && !match->rejected) match = &kNullDevice;
   if (match->code >= 0) use_device(c, *match);
   if (match == &kSvgah) {
     read_bios_mode(c, kept.view(), n, 6, 260, " Error reading BIOS number",

@@ -4,13 +4,17 @@
 // and the channel setters.
 #include "frontend/driver.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <sys/stat.h>
 
+#include "common/message_file.h"
 #include "common/messages.h"
 #include "common/write_check.h"
 #include "devices/device_table.h"
 #include "devices/output.h"
 #include "devices/page.h"
+#include "frontend/check_platform.h"
 #include "frontend/help.h"
 #include "frontend/interpreter.h"
 #include "frontend/queue.h"
@@ -76,10 +80,38 @@ bool read_input_line(Context& c, std::string& line) {
   }
 }
 
+// Where the server's own messages go while the next job runs: the start
+// file's and the queue's setting lines' choice.
+void note_server_messages(Context& c) {
+  c.run.server_messages_known = true;
+  c.run.server_msg_unit = c.io.msg_unit;
+  c.run.server_debug_file = c.io.is_open(kUnitDebugFile) ? c.io.path(kUnitDebugFile) : "";
+}
+
+// At the end of a job its DEBUG file (if it named one) is closed and the
+// server's messages go where they went before the job.
+void end_job_messages(Context& c) {
+  if (!c.run.server_messages_known) return note_server_messages(c);
+  const std::string job_file = c.io.is_open(kUnitDebugFile) ? c.io.path(kUnitDebugFile) : "";
+  if (job_file == c.run.server_debug_file && c.io.msg_unit == c.run.server_msg_unit) return;
+  if (job_file != c.run.server_debug_file) {
+    K7ERRU(c, kUnitConsole);
+    close_checked(c, kUnitDebugFile);
+    // The server's own DEBUG file is a message file it started or took on.
+    if (!c.run.server_debug_file.empty() &&
+        !open_message_file(c, c.run.server_debug_file, MessageFileOrigin::CommandFile))
+      c.run.server_debug_file.clear();
+  }
+  if (c.run.server_msg_unit == kUnitDebugFile && c.run.server_debug_file.empty())
+    c.run.server_msg_unit = c.io.is_open(kUnitErrorFile) ? kUnitErrorFile : kUnitConsole;
+  K7ERRU(c, c.run.server_msg_unit);
+}
+
 // The queue switch at a NAME line in queue mode: the current command file is
 // closed, a plot written to an output file is finished, and the next command
 // file comes from the queue.
 void queue_switch(Context& c) {
+  end_job_messages(c);
   c.run.prevfile = c.run.infile;
   if (c.io.INCHAN != kUnitStdin) c.io.close(c.io.INCHAN);
   K7MSG(c, " Closed XQ Input file.");
@@ -90,9 +122,11 @@ void queue_switch(Context& c) {
     K7MSG(c, " Closing output file");
     close_checked(c, kUnitOutputFile);
     K7OUTU(c, kUnitStdout);
-    // A display type of the other edition: the device layer ends the run.
-    K7DEV(c, "CGAC", 0);
-    if (c.stopping()) return;
+    // A plot written to a file ends the queue run there, as documented: a
+    // normal end, not an error.
+    K7MSG(c, " The plot file is complete: the queue run ends here.");
+    c.request_stop(0);
+    return;
   }
   int32_t status = 3;
   for (;;) {
@@ -109,6 +143,7 @@ void queue_switch(Context& c) {
     K7MSG(c, name);
   }
   c.run.NEWFIL = true;
+  note_server_messages(c);
   debug_msg(c, " Opened new file.");
   if (status != 1) K7STMT(c, "NAME:");
 }
@@ -163,6 +198,7 @@ void main_loop(Context& c) {
 // Returns false when there is none.
 bool read_configuration(Context& c, const std::string& libdir) {
   const std::string path = join_path(libdir, "xq.ini");
+  c.run.config_file = path;
   if (!c.io.open(kUnitConfig, path, OpenMode::Read)) return false;
   // Messages of the configuration's lines name the configuration file.
   const std::string command_file = c.run.source_name;
@@ -231,26 +267,36 @@ bool open_command_file(Context& c, const std::string& name, const std::string& f
     c.run.infile = c.run.source_name = name;
     return true;
   }
+  bool busy = errno == EBUSY;
   if (try_fallback) {
     const std::string other = join_path(fallback_dir, name);
     if (c.io.open(kUnitCommand, other, OpenMode::Read)) {
       c.run.infile = c.run.source_name = other;
       return true;
     }
+    busy = busy || errno == EBUSY;
+  }
+  if (busy) {
+    // It is the error-output file of -E: say so on the console.
+    K7ERRU(c, kUnitConsole);
+    close_checked(c, kUnitErrorFile);
+    fatal_open(c, " Error: message file is a file this run reads or writes:", name);
+    return false;
   }
   fatal_open(c, " Could not open input file:", name);
   return false;
 }
 
-// The error-output file of -E may not be the command file: messages appended
-// to it would be read back as statements.
+// The error-output file of -E may not be the command file, which is opened
+// after it: messages appended to it would be read back as statements.
 bool error_file_apart(Context& c) {
-  if (!c.io.is_open(kUnitErrorFile) || !c.io.is_statement_source(c.io.file(kUnitErrorFile)))
-    return true;
+  std::FILE* f = c.io.file(kUnitErrorFile);
+  struct stat st {};
+  if (!f || ::fstat(fileno(f), &st) != 0 || !c.io.is_run_file(st)) return true;
   const std::string name = c.io.path(kUnitErrorFile);
   c.io.close(kUnitErrorFile);
   K7ERRU(c, kUnitConsole);
-  fatal_open(c, " Error output file is the command file:", name);
+  fatal_open(c, " Error: message file is a file this run reads or writes:", name);
   return false;
 }
 
@@ -268,6 +314,11 @@ bool start_up(Context& c, std::string_view cmdline, bool& config) {
     return false;
   }
   if (o.R && !open_command_file(c, cut(*o.R, 80), libdir, true)) return false;
+  if (o.Q && c.run.check_run) {
+    // A server runs without end: there is no one run to check.
+    fatal_open(c, " Error: a checking run does not serve a queue:", cut(*o.Q, 80));
+    return false;
+  }
   if (o.Q) {
     c.run.queue_mode = true;
     c.run.queue_file = cut(*o.Q, 80);
@@ -279,13 +330,10 @@ bool start_up(Context& c, std::string_view cmdline, bool& config) {
     K7DEV(c, cut(*o.D, 10));
     if (c.stopping()) return false;
   }
-  if (o.E) {
-    const std::string name = cut(*o.E, 80);
-    if (!c.io.open(kUnitErrorFile, name, OpenMode::Append)) {
-      fatal_open(c, " Could not open error output file:", name);
-      return false;
-    }
-    K7ERRU(c, kUnitErrorFile);
+  c.run.config_file = join_path(libdir, "xq.ini");
+  if (o.E && !open_message_file(c, cut(*o.E, 80), MessageFileOrigin::CommandLine)) {
+    c.request_stop(1);
+    return false;
   }
   if (o.F) {
     const std::string name = cut(*o.F, 80);
@@ -448,32 +496,10 @@ void K7DRIV(Context& c, std::string_view cmdline) {
   main_loop(c);
 }
 
-int run_program(Context& c, const std::vector<std::string>& args) {
-  if (args.size() == 4 && args[0] == "--enqueue") {
-    const int status = enqueue_job(c, args[1], args[2], args[3]);
-    close_channels_checked(c);
-    return c.run.write_failed ? 1 : status;
-  }
-  // The long options stand alone; anything else is the statement language's
-  // own command line.
-  std::vector<std::string> words = args;
-  if (!args.empty() && (args[0] == "--help" || args[0] == "--version")) {
-    write_stdout(c, args[0] == "--help" ? help_text() : std::string(kVersionLine) + "\n");
-    c.io.close_all();
-    return 0;
-  }
-  if (!args.empty() && args[0] == "--check") {
-    if (args.size() != 2) {
-      K7MSG(c, " Usage: xqos2 --check FILE");
-      c.io.close_all();
-      return 1;
-    }
-    // A checking run reads everything a real run reads and draws nothing: the
-    // NULL device throughout, and no plot file is created.
-    c.run.check_run = true;
-    c.run.output_given = true;
-    words = {"-DNULL", "-R" + args[1]};
-  }
+namespace {
+
+// The run proper for the statement language's own command line.
+int run_words(Context& c, const std::vector<std::string>& words) {
   const std::vector<std::string> a = K7ARGS(c, words);
   K7DRIV(c, rebuild_command_line(c, a));
   // The one exit path: a document the device holds open is ended, every
@@ -485,6 +511,45 @@ int run_program(Context& c, const std::vector<std::string>& args) {
   const int status = c.run.stop.value_or(0);
   // A run that finished but reported errors says so to the script that ran it.
   return status == 0 && c.run.errors_reported > 0 ? 2 : status;
+}
+
+} // namespace
+
+int run_program(Context& c, const std::vector<std::string>& args) {
+  if (args.size() == 4 && args[0] == "--enqueue") {
+    const int status = enqueue_job(c, args[1], args[2], args[3]);
+    close_channels_checked(c);
+    return c.run.write_failed ? 1 : status;
+  }
+  // The long options (and -h, -v) stand among the leading option words;
+  // everything else is the statement language's own command line.
+  bool check = false;
+  std::vector<std::string> words;
+  bool in_options = true;
+  for (const std::string& a : args) {
+    if (in_options && (a.empty() || a[0] != '-' || a == "--")) in_options = false;
+    if (in_options && (a == "--help" || a == "-h" || a == "--version" || a == "-v")) {
+      const bool help = a == "--help" || a == "-h";
+      write_stdout(c, help ? help_text() : std::string(kVersionLine) + "\n");
+      c.io.close_all();
+      return 0;
+    }
+    if (in_options && a == "--check") {
+      check = true;
+      continue;
+    }
+    words.push_back(a);
+  }
+  if (!check) return run_words(c, words);
+  // A checking run is the run it checks on a platform that writes nothing,
+  // starts nothing and never waits: the same device, the same messages (each
+  // with the file and line it comes from), the same status.
+  CheckPlatform quiet(c.os);
+  Context cc(quiet);
+  cc.io.set_standard(c.io.file(kUnitStdin), quiet.discard_stream(), c.io.file(kUnitConsole));
+  cc.run.installed_libdir = c.run.installed_libdir;
+  cc.run.check_run = true;
+  return run_words(cc, words);
 }
 
 } // namespace k7

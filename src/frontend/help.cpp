@@ -46,9 +46,9 @@ constexpr DeviceHelp kDeviceHelp[] = {
 std::string help_text() {
   std::string t = usage_text();
   t += "Other options:\n"
-       " --help            this text\n"
-       " --version         the version\n"
-       " --check FILE      check a command file: messages with FILE:LINE:, nothing drawn\n"
+       " --help, -h        this text\n"
+       " --version, -v     the version\n"
+       " --check ARGS      check the run ARGS describe: messages with FILE:LINE:, nothing written\n"
        "\n"
        "Devices (-Ddevice or SET:DEVICE=device):\n";
   for (const DeviceEntry* row : device_rows()) {

@@ -84,6 +84,12 @@ bool write_at(int fd, std::string_view s, off_t at) {
   return true;
 }
 
+// True when the byte before offset `end` is a line end.
+bool ends_a_line(int fd, long end) {
+  char ch = 0;
+  return end > 0 && ::pread(fd, &ch, 1, static_cast<off_t>(end - 1)) == 1 && ch == '\n';
+}
+
 // Writes the new queue over the old one, which was read up to `seen`. A
 // producer that appends without the lock writes at the end of the file at
 // that moment; whatever lies beyond the end we know of is carried over behind
@@ -114,7 +120,17 @@ bool rewrite_queue(int fd, std::string content, off_t seen) {
 
 int enqueue_job(Context& c, const std::string& queue_file, const std::string& dir,
                 const std::string& file) {
-  const int fd = c.os.open(queue_file, O_RDWR | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
+  // A job is two lines: a line end (or any control character) inside either
+  // would shift the pairs of every job after it.
+  for (const std::string* w : {&dir, &file}) {
+    if (std::any_of(w->begin(), w->end(),
+                    [](char ch) { return static_cast<unsigned char>(ch) < 0x20 || ch == 0x7f; })) {
+      K7MSG(c, "ERROR: XQ queue entry holds a control character; nothing was queued.");
+      return 2;
+    }
+  }
+  int fd = c.os.open(queue_file, O_RDWR | O_CREAT | O_APPEND | O_NONBLOCK | O_CLOEXEC, 0666);
+  if (fd >= 0 && !regular_file(fd)) fd = -1;
   if (fd < 0 || ::flock(fd, LOCK_EX) != 0) {
     if (fd >= 0) ::close(fd);
     K7MSGP(c, "Could not open XQ queue file:");
@@ -145,8 +161,9 @@ std::string K7QUEU(Context& c, const std::string& queue_file, const std::string&
   for (;;) {
     if (c.stopping()) return {};
     status = 3;
-    const int fd = c.os.open(queue_file, O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-    if (fd < 0) {
+    // A FIFO or a device is no queue: it would block the server or never end.
+    const int fd = c.os.open(queue_file, O_RDWR | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0666);
+    if (fd < 0 || !regular_file(fd)) {
       queue_unusable(c, queue_file);
       return {};
     }
@@ -173,14 +190,23 @@ std::string K7QUEU(Context& c, const std::string& queue_file, const std::string&
     std::vector<std::string> overflow; // lines past the tenth entry, kept as they are
     bool in_entries = false;
     std::string line;
+    // The bytes read as whole lines. A last line without its line end is
+    // still being written by a producer: it is left unread, and carried over
+    // as it is, for a later pass to read whole.
+    long seen = std::ftell(f);
     while (read_line(f, line, 255)) {
+      const long after = std::ftell(f);
+      if (std::feof(f) && !ends_a_line(fileno(f), after)) break;
+      seen = after;
       if (in_entries) {
         if (entries.size() < kQueueEntries) {
           std::string e = line.substr(0, std::min(line.size(), kEntryWidth));
           e.resize(static_cast<size_t>(K7LEN(e)));
           entries.push_back(std::move(e));
         } else {
-          if (overflow.empty()) K7MSG(c, "ERROR: XQ QUEUE size exceeded");
+          // Nothing is lost: the entries past the tenth are kept for a later pass.
+          if (overflow.empty())
+            K7MSG(c, "Warning: XQ queue holds more than ten entries; the rest wait.");
           overflow.push_back(line);
         }
         continue;
@@ -210,7 +236,6 @@ std::string K7QUEU(Context& c, const std::string& queue_file, const std::string&
       write_back(entries[i - 1]);
     for (const std::string& e : overflow)
       write_back(e);
-    const long seen = std::ftell(f);
     if (seen < 0 || !rewrite_queue(fileno(f), body, seen))
       K7MSG(c, "ERROR: XQ queue file rewrite.");
     c.io.close(kUnitQueue);

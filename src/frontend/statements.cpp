@@ -6,11 +6,10 @@
 #include "frontend/help.h"
 
 #include <cstdio>
-#include <fcntl.h>
-#include <unistd.h>
 
 #include "axes/axis_statements.h"
 #include "axes/grid.h"
+#include "common/message_file.h"
 #include "common/messages.h"
 #include "common/numeric.h"
 #include "common/statement.h"
@@ -29,30 +28,6 @@
 namespace k7 {
 
 namespace {
-
-// Opens a debug output file (created when missing, appended to, never
-// emptied) and makes it the message unit. A file the statements are being read
-// from is refused: the messages would come back as statements. On failure the
-// message unit and whatever it held stay as they were.
-bool open_debug_file(Context& c, const std::string& path) {
-  if (path.empty()) return false;
-  int fd = c.os.open(path, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
-  if (fd < 0) return false;
-  std::FILE* f = ::fdopen(fd, "a");
-  if (!f) {
-    ::close(fd);
-    return false;
-  }
-  if (c.io.is_statement_source(f)) {
-    std::fclose(f);
-    K7MSGP(c, " Error: debug output file is a command file being read:");
-    K7MSG(c, path);
-    return false;
-  }
-  c.io.attach(kUnitErrorFile, f, path);
-  K7ERRU(c, kUnitErrorFile);
-  return true;
-}
 
 // Places a two-dimensional axis by its side word: X by its first word (TOP,
 // CENTER, BOTTOM), Y by its third (RIGHT, CENTER, LEFT). The side code follows
@@ -175,8 +150,7 @@ void stmt_debug(Context& c, Text<255>& buf, int32_t) {
   } else if (w[0] >= '1' && w[0] <= '3') {
     level = w[0] - '0';
   } else {
-    if (!open_debug_file(c, std::string(trimmed_both(buf.view()))))
-      K7MSG(c, " Could not open error output file.");
+    open_message_file(c, std::string(trimmed_both(buf.view())), MessageFileOrigin::CommandFile);
   }
   c.run.DEBUGF = true;
   K7DBGL(c, level);

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "test_context.h"
 
 namespace k7 {
@@ -45,6 +47,33 @@ TEST(K7MSG, CountsErrorLinesOnly) {
   K7MSG(t.c, " K7DEV: Unknown device type specified.");
   K7MSG(t.c, "Invalid or mispelled option:X=1");
   EXPECT_EQ(t.c.run.errors_reported, 4);
+}
+
+// Each message of the program's list (tests/common/message_classes.txt, kept
+// equal to the source by check_message_list.py) is classified as listed.
+TEST(K7MSG, ClassifiesEveryMessageOfTheList) {
+  std::ifstream list(std::string(K7_SOURCE_DIR) + "/tests/common/message_classes.txt");
+  ASSERT_TRUE(list) << "message list missing";
+  int listed = 0;
+  for (std::string line; std::getline(list, line);) {
+    if (line.empty() || line[0] == '#') continue;
+    ASSERT_GE(line.size(), 4u) << line;
+    std::string text; // the C string literal's text
+    for (size_t i = 3; i + 1 < line.size(); ++i) {
+      if (line[i] == '\\' && i + 2 < line.size()) {
+        const char e = line[++i];
+        text += e == 'n' ? '\n' : e;
+      } else {
+        text += line[i];
+      }
+    }
+    const MessageClass want = line[0] == 'E'   ? MessageClass::Error
+                              : line[0] == 'W' ? MessageClass::Warning
+                                               : MessageClass::Trace;
+    EXPECT_EQ(classify_message(text), want) << line;
+    ++listed;
+  }
+  EXPECT_GT(listed, 0);
 }
 
 struct GfCase {

@@ -9,6 +9,7 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include "frontend/help.h"
 #include "frontend/queue.h"
 #include "test_context.h"
 
@@ -24,6 +25,20 @@ TEST(RunProgram, WarnsThreeLinesWhenK7LIBIsUnset) {
   const std::string head = " Warning - Set environment variable:\nK7LIB\nUsing /";
   EXPECT_EQ(m.substr(0, head.size()), head);
   EXPECT_EQ(std::count(m.begin(), m.end(), '\n'), 3);
+}
+
+// The short forms of --help and --version, anywhere among the options, stop
+// at once: standard input (here a plot) is never read.
+TEST(RunProgram, HelpAndVersionNeverReadStandardInput) {
+  const std::vector<std::vector<std::string>> cases = {
+      {"-h"}, {"--help"}, {"-DNULL", "-h"}, {"-v"}, {"--version"}, {"-DPOST", "--version"}};
+  for (const auto& args : cases) {
+    test::TestContext t("NAME:\nMOVE:1,1\nDRAW:2,2\nSTOP:\n");
+    EXPECT_EQ(run_program(t.c, args), 0);
+    const bool help = args.back() == "-h" || args.back() == "--help";
+    EXPECT_EQ(t.output(), help ? help_text() : std::string(kVersionLine) + "\n") << args.back();
+    EXPECT_EQ(t.messages(), "");
+  }
 }
 
 TEST(RunProgram, ADirectoryAsCommandFileCannotBeOpened) {
@@ -139,6 +154,34 @@ TEST(K7QUEU, SettingLinesRunAndTheSameFileIsReadAgain) {
   EXPECT_EQ(r.messages(), "Changing XQ setting with buffer:POINT:s\ndir\nf.cmd\n");
 }
 
+// The documented end of a queue run whose plot goes to a file loses nothing:
+// no error, status 0.
+TEST(RunProgram, AQueueRunIntoAPlotFileEndsNormally) {
+  QueueRun r;
+  r.d.write("q.txt", "%XQ queue file.\n");
+  r.d.write("t.cmd", "NAME:\nMOVE:1,1\nDRAW:2,2\nNAME:\n");
+  EXPECT_EQ(run_program(r.c, {"-DHPGL", "-F" + r.d.file("plot.hgl"), "-Q" + r.d.file("q.txt"),
+                              r.d.file("t.cmd")}),
+            0);
+  const std::string m = r.messages();
+  EXPECT_EQ(m.find("ERROR"), std::string::npos) << m;
+  EXPECT_NE(m.find("the queue run ends here"), std::string::npos) << m;
+  EXPECT_NE(r.d.read("plot.hgl").find("PD"), std::string::npos);
+}
+
+// A producer that has written part of a line is still writing it: the part is
+// left as it is and read whole in a later pass, so no pair of lines shifts.
+TEST(K7QUEU, LeavesALineStillBeingWrittenForTheNextPass) {
+  QueueRun r;
+  r.d.write("q.txt", "%XQ queue file.\na\nj1.cmd\nb\nj2");
+  int32_t status = 0;
+  EXPECT_EQ(K7QUEU(r.c, r.d.file("q.txt"), "", status), "a/j1.cmd");
+  EXPECT_EQ(r.d.read("q.txt"), "%XQ queue file.\nb\nj2");
+  r.d.write("q.txt", r.d.read("q.txt") + ".cmd\n");
+  EXPECT_EQ(K7QUEU(r.c, r.d.file("q.txt"), "", status), "b/j2.cmd");
+  EXPECT_EQ(r.d.read("q.txt"), "%XQ queue file.\n");
+}
+
 TEST(K7QUEU, KeepsEntriesPastTheTenth) {
   QueueRun r;
   std::string q = "%XQ queue file.\n";
@@ -152,7 +195,9 @@ TEST(K7QUEU, KeepsEntriesPastTheTenth) {
     kept += "e" + std::to_string(i) + "\n";
   EXPECT_EQ(r.d.read("q.txt"), kept);
   const std::string m = r.messages();
-  EXPECT_EQ(m.substr(0, 30), "ERROR: XQ QUEUE size exceeded\n");
+  // Nothing is lost, so it is no error.
+  EXPECT_EQ(m.substr(0, 62), "Warning: XQ queue holds more than ten entries; the rest wait.\n");
+  EXPECT_EQ(r.c.run.errors_reported, 0);
 }
 
 } // namespace

@@ -132,13 +132,14 @@ TEST(DEBUG, SetsModeAndLevel) {
 TEST(DEBUG, AFileNameAppendsLaterMessagesThere) {
   test::TestContext t;
   test::TempDir d;
-  d.write("dbg.txt", "old contents\n");
+  d.write("dbg.txt", "# xqos2 message file\nold contents\n");
   K7STMT(t.c, "DEBUG:" + d.file("dbg.txt") + "  ");
   K7STMT(t.c, "POINT:q");
   t.c.io.close_all();
   EXPECT_EQ(t.messages(), "");
   EXPECT_EQ(d.read("dbg.txt"),
-            "old contents\nERROR: Invalid POINT drawing style\nOptions: Lines - Points - Both\n"
+            "# xqos2 message file\nold contents\nERROR: Invalid POINT drawing style\n"
+            "Options: Lines - Points - Both\n"
             "POINT drawing option set to: B\nL = Lines  S = Symbols  B = Both\n");
 }
 
@@ -150,7 +151,8 @@ TEST(DEBUG, AFileThatCannotBeOpenedLeavesMessagesWhereTheyWere) {
   K7STMT(t.c, "DEBUG:" + d.file("no/such/dir.txt"));
   K7STMT(t.c, "VERSION:");
   t.c.io.close_all();
-  EXPECT_EQ(d.read("e.txt"), " Could not open error output file.\nxqos2 version 2.90\n");
+  EXPECT_EQ(d.read("e.txt"), " Could not open error output file:" + d.file("no/such/dir.txt") +
+                                 "\nxqos2 version 2.90\n");
   EXPECT_TRUE(t.c.run.DEBUGF);
 }
 

@@ -31,15 +31,17 @@ class Run:
     """One run of the program in a fresh directory."""
 
     def __init__(self, test, files, args, stdin=None, redirect="", preexec=limit_output,
-                 timeout=TIME_LIMIT, links=None):
+                 timeout=TIME_LIMIT, links=None, fifos=(), lib=None):
         self.dir = test.enterContext(tempfile.TemporaryDirectory(prefix="k7robust"))
+        os.makedirs(os.path.join(self.dir, "lib"))
         for name, text in files.items():
             with open(os.path.join(self.dir, name), "wb") as f:
                 f.write(text.encode() if isinstance(text, str) else text)
         for name, target in (links or {}).items():
             os.symlink(target, os.path.join(self.dir, name))
-        env = dict(os.environ, K7LIB=os.path.join(self.dir, "lib"), SOURCE_DATE_EPOCH="0")
-        os.makedirs(env["K7LIB"], exist_ok=True)
+        for name in fifos:
+            os.mkfifo(os.path.join(self.dir, name))
+        env = dict(os.environ, K7LIB=lib or os.path.join(self.dir, "lib"), SOURCE_DATE_EPOCH="0")
         # A shell applies the redirections a test needs (closed or full streams).
         cmd = ["sh", "-c", 'exec "$0" "$@" ' + redirect, PROGRAM] + args
         start = time.monotonic()
@@ -230,26 +232,42 @@ class WriteFailures(unittest.TestCase):
         self.assertNotIn("Write error", r.err)
 
 
+HEADER = "# xqos2 message file\n"
+
+
 class FilesACommandFileCannotDestroy(unittest.TestCase):
     KEEP = "precious contents\n"
 
-    def test_debug_file_is_appended_to(self):
-        r = Run(self, {"c.cmd": "NAME:\nDEBUG:keep.txt\nBOGUS:\n", "keep.txt": self.KEEP},
-                ["c.cmd"])
-        kept = r.read("keep.txt").decode()
-        self.assertTrue(kept.startswith(self.KEEP))
-        self.assertIn("BOGUS", kept)
+    def test_debug_file_is_a_new_or_an_own_message_file(self):
+        r = Run(self, {"c.cmd": "NAME:\nDEBUG:m.log\nBOGUS:\n"}, ["c.cmd"])
+        first = r.read("m.log").decode()
+        self.assertTrue(first.startswith(HEADER), first)
+        self.assertIn("BOGUS", first)
+        again = Run(self, {"c.cmd": "NAME:\nDEBUG:m.log\nOTHER:\n", "m.log": first}, ["c.cmd"])
+        self.assertEqual(again.read("m.log").decode()[:len(first)], first)
+        self.assertIn("OTHER", again.read("m.log").decode())
 
-    def test_debug_file_through_a_symlink_is_appended_to(self):
-        files = {"c.cmd": "NAME:\nDEBUG:link\nBOGUS:\n", "keep.txt": self.KEEP}
-        r = Run(self, files, ["c.cmd"], links={"link": "keep.txt"})
-        self.assertTrue(r.read("keep.txt").decode().startswith(self.KEEP))
-
-    def test_debug_file_that_is_the_command_file_is_refused(self):
-        cmd = "NAME:\nDEBUG:c.cmd\nBOGUS:\nMOVE:1,1\n"
-        r = Run(self, {"c.cmd": cmd}, ["c.cmd"])
-        self.assertEqual(r.read("c.cmd").decode(), cmd)
-        self.assertIn("debug output file is a command file being read", r.err)
+    def test_debug_file_never_writes_into_someone_elses_file(self):
+        # A plain file, a link to one (also a link to nothing, which would
+        # create its target), the command file itself: each is left as it
+        # was, with an error and status 2; the messages stay on the console.
+        cases = [
+            ("plain file", {"keep.txt": self.KEEP}, {}, "keep.txt"),
+            ("link to a file", {"keep.txt": self.KEEP}, {"link": "keep.txt"}, "link"),
+            ("link to a message file", {"keep.txt": HEADER}, {"link": "keep.txt"}, "link"),
+            ("link to nothing", {}, {"link": "keep.txt"}, "link"),
+            ("the command file", {}, {}, "c.cmd"),
+        ]
+        for name, files, links, target in cases:
+            with self.subTest(name):
+                cmd = f"NAME:\nDEBUG:{target}\nBOGUS:\nMOVE:1,1\n"
+                r = Run(self, dict(files, **{"c.cmd": cmd}), ["c.cmd"], links=links)
+                for f, text in files.items():
+                    self.assertEqual(r.read(f).decode(), text)
+                self.assertEqual(r.read("c.cmd").decode(), cmd)
+                self.assertFalse(os.path.lexists(r.path("keep.txt")) and not files)
+                self.assertIn("Invalid instruction: BOGUS", r.err)
+                self.assertEqual(r.status, 2, r.err)
 
     def test_error_file_option_appends_and_refuses_the_command_file(self):
         r = Run(self, {"c.cmd": "NAME:\nBOGUS:\n", "e.txt": self.KEEP}, ["-Ee.txt", "c.cmd"])
@@ -258,6 +276,106 @@ class FilesACommandFileCannotDestroy(unittest.TestCase):
         r = Run(self, {"c.cmd": cmd}, ["-Ec.cmd", "c.cmd"])
         self.assertEqual(r.read("c.cmd").decode(), cmd)
         self.assertEqual(r.status, 1)
+
+    def test_error_file_option_may_be_the_device_the_plot_goes_to(self):
+        r = Run(self, {"c.cmd": "NAME:\nBOGUS:\n"}, ["-E/dev/null", "c.cmd"],
+                redirect=">/dev/null")
+        self.assertEqual(r.status, 2, r.err)
+        self.assertEqual(r.err, "")
+
+    def test_error_file_option_follows_a_link_only_to_a_message_file(self):
+        r = Run(self, {"c.cmd": "NAME:\nBOGUS:\n", "keep.txt": self.KEEP}, ["-Elink", "c.cmd"],
+                links={"link": "keep.txt"})
+        self.assertEqual(r.read("keep.txt").decode(), self.KEEP)
+        self.assertEqual(r.status, 1)
+        r = Run(self, {"c.cmd": "NAME:\nBOGUS:\n"}, ["-Elink", "c.cmd"], links={"link": "new.txt"})
+        self.assertFalse(os.path.exists(r.path("new.txt")))
+        self.assertEqual(r.status, 1)
+        r = Run(self, {"c.cmd": "NAME:\nBOGUS:\n", "m.log": HEADER}, ["-Elink", "c.cmd"],
+                links={"link": "m.log"})
+        self.assertIn("BOGUS", r.read("m.log").decode())
+        self.assertEqual(r.status, 2)
+
+
+class QueueMessages(unittest.TestCase):
+    """A job's messages never reach the queue, and a job's DEBUG file ends with the job."""
+
+    START = "NAME:\nNAME:\n"
+
+    def test_a_job_cannot_write_its_messages_into_the_queue(self):
+        for target in ("q.txt", "j1.cmd", "cmd"):
+            with self.subTest(target):
+                files = {
+                    "cmd": self.START,
+                    "q.txt": "%XQ queue file.\n.\nj1.cmd\n.\nj2.cmd\n",
+                    "j1.cmd": f"DEBUG:{target}\nBOGUS:\nNAME:\n",
+                    "j2.cmd": "INSERT:JOB2\nSTOP:\n",
+                }
+                r = Run(self, files, ["-DHPGL", "-Qq.txt", "cmd"])
+                self.assertEqual(r.out.count(b"JOB2"), 1, r.err[-2000:])
+                self.assertEqual(r.read("q.txt"), b"%XQ queue file.\n")
+                self.assertEqual(r.read("j1.cmd").decode(), files["j1.cmd"])
+
+    def test_a_jobs_debug_file_lasts_only_as_long_as_the_job(self):
+        files = {
+            "cmd": self.START,
+            "q.txt": "%XQ queue file.\n.\nj1.cmd\n.\nj2.cmd\n",
+            "j1.cmd": "DEBUG:job.log\nFIRST:\nNAME:\n",
+            "j2.cmd": "SECOND:\nSTOP:\n",
+        }
+        r = Run(self, files, ["-DHPGL", "-Qq.txt", "cmd"])
+        log = r.read("job.log").decode()
+        self.assertIn("FIRST", log)
+        self.assertNotIn("SECOND", log)
+        self.assertIn("Invalid instruction: SECOND", r.err)
+
+
+class FilesThatAreNotFiles(unittest.TestCase):
+    """A FIFO or a device where a file is read is refused at once, never waited on."""
+
+    STOP = "INSERT:STOPPED\nSTOP:\n"
+    # name, files, FIFOs, arguments, status, a message line, stdout must hold
+    CASES = [
+        ("command file", {}, ["f.cmd"], ["f.cmd"], 1, "Could not open input file:f.cmd", None),
+        ("command file of -R", {}, ["f.cmd"], ["-Rf.cmd"], 1, "Could not open input file", None),
+        ("queue file", {"cmd": "NAME:\nNAME:\n"}, ["q.txt"], ["-Qq.txt", "cmd"], 1,
+         "Could not open XQ queue file:q.txt", None),
+        ("/dev/zero as the queue", {"cmd": "NAME:\nNAME:\n"}, [], ["-Q/dev/zero", "cmd"], 1,
+         "Could not open XQ queue file:/dev/zero", None),
+        ("a job's command file",
+         {"cmd": "NAME:\nNAME:\n", "q.txt": "%XQ queue file.\n.\nj.cmd\n.\nstop.cmd\n",
+          "stop.cmd": STOP}, ["j.cmd"], ["-Qq.txt", "cmd"], 2,
+         "Could not open input file:j.cmd", b"STOPPED"),
+        ("setup file", {"c.cmd": "NAME:\nMOVE:1,1\nDRAW:2,2\n" + STOP}, ["k7hpgl.set"],
+         ["c.cmd"], 0, None, b"STOPPED"),
+        ("configuration file", {"c.cmd": STOP}, ["lib/xq.ini"], ["c.cmd"], 0, None, b"STOPPED"),
+        ("data file", {"c.cmd": "NAME:\nLOAD:d.dat\n" + STOP}, ["d.dat"], ["c.cmd"], 2,
+         "d.dat", b"STOPPED"),
+        ("bitmap font", {"c.cmd": "SET:DEVICE=PCL75\nNAME:\nCSIZE:2\nPRINT:A\n" + STOP},
+         ["lib/Helv16.k7f"], ["c.cmd"], 2, "Error opening font file", None),
+    ]
+
+    def test_not_a_regular_file(self):
+        for name, files, fifos, args, status, says, out in self.CASES:
+            with self.subTest(name):
+                r = Run(self, files, args, fifos=fifos)
+                if status is not None:
+                    self.assertEqual(r.status, status, r.err)
+                if says:
+                    self.assertIn(says, r.err)
+                if out:
+                    self.assertIn(out, r.out)
+
+
+class EnqueueEntries(unittest.TestCase):
+    def test_control_characters_are_refused(self):
+        for d, f in [("data\nmore", "j.cmd"), ("data", "j.cmd\nx"), ("data", "j\tk.cmd"),
+                     ("da\x1bta", "j.cmd"), ("data", "j.cmd\r")]:
+            with self.subTest(repr((d, f))):
+                r = Run(self, {"q.txt": "%XQ queue file.\n"}, ["--enqueue", "q.txt", d, f])
+                self.assertEqual(r.status, 2, r.err)
+                self.assertIn("control character", r.err)
+                self.assertEqual(r.read("q.txt"), b"%XQ queue file.\n")
 
 
 def need(program, package):

@@ -109,8 +109,9 @@ public:
     }
     if ((flags & O_TRUNC) && (flags & O_ACCMODE) != O_RDONLY && ::ftruncate(it->second, 0) != 0)
       return -1;
+    // A memory file is never a symbolic link, but its /proc name is one.
     const std::string proc = "/proc/self/fd/" + std::to_string(it->second);
-    return ::open(proc.c_str(), flags & ~(O_CREAT | O_EXCL | O_TRUNC | O_NOCTTY));
+    return ::open(proc.c_str(), flags & ~(O_CREAT | O_EXCL | O_TRUNC | O_NOCTTY | O_NOFOLLOW));
   }
 
   int status(const std::string& path, struct ::stat& st) override {

@@ -20,6 +20,13 @@ struct RunState {
   std::string prevfile; // command file open before a queue switch
   bool queue_mode = false;
   std::string queue_file;
+  std::string config_file; // the configuration file's path (read at the start)
+  // In queue mode, where the server's own messages go (the message unit and
+  // the DEBUG file it had) before a job runs: a job's DEBUG:file lasts only
+  // as long as the job.
+  bool server_messages_known = false;
+  int32_t server_msg_unit = 0;
+  std::string server_debug_file;
   bool output_given = false;   // -F was on the command line
   int64_t statements = 0;      // statements run so far (a warning's "once per statement")
   int64_t spacing_warned = -1; // the statement that last warned of a raised spacing
