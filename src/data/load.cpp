@@ -555,7 +555,7 @@ int32_t read_delimited(Context& c, ReadPlan& plan, std::FILE* f, char sep, int64
       }
       data = true;
       choose_header(c, lead, fields.size(), header, header_line);
-      if (!resolve_columns(c, plan, header, header_line)) return 2;
+      if (!resolve_columns(c, plan, header, header_line)) return 0;
     }
     for (int32_t i = 0; i < d.NCOLS; ++i) {
       double v = std::numeric_limits<double>::quiet_NaN();
@@ -583,11 +583,12 @@ int32_t read_delimited(Context& c, ReadPlan& plan, std::FILE* f, char sep, int64
 // one point. Returns the status (2 no data).
 int32_t read_json(Context& c, ReadPlan& plan, std::FILE* f) {
   DataState& d = c.data;
-  bool stopped = false; // a record could not be stored, or a name is unknown
+  bool stopped = false; // a record could not be stored
+  bool unknown = false; // a name is unknown: no points, as after a specifier error
   bool any = false;
   auto header = [&](const std::vector<std::string>& names) {
     if (resolve_columns(c, plan, names, 1)) return true;
-    stopped = true;
+    unknown = true;
     return false;
   };
   auto row = [&](const std::vector<double>& values) {
@@ -605,6 +606,7 @@ int32_t read_json(Context& c, ReadPlan& plan, std::FILE* f) {
     return false;
   };
   const JsonRead r = read_json_records(f, header, row);
+  if (unknown) return 0;
   if (stopped) return 2;
   if (!r.ok) {
     K7MSG(c, any ? "ERROR: Reading data point." : "NO data values!");
@@ -765,9 +767,9 @@ int32_t read_phase(Context& c, std::string_view buf) {
       where_in_data(c, d.NAME, file_lines);
       return 2;
     }
-    if (!resolve_columns(c, plan, header, header_line)) return 2;
+    if (!resolve_columns(c, plan, header, header_line)) return 0;
   }
-  if (needs_names(plan) && !resolve_columns(c, plan, {}, 0)) return 2;
+  if (needs_names(plan) && !resolve_columns(c, plan, {}, 0)) return 0;
 
   // Read the points.
   for (;;) {

@@ -72,7 +72,7 @@ int CheckPlatform::make_temp(std::string& tmpl, int flags) {
   return discard(flags);
 }
 
-KeyRead CheckPlatform::read_key(bool) {
+KeyRead CheckPlatform::read_key(bool, StdinKeys) {
   if (real_.has_terminal()) return {KeyRead::Key, 13};
   return {KeyRead::NoTerminal, 0};
 }

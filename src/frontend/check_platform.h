@@ -20,7 +20,7 @@ public:
   std::time_t now() override { return real_.now(); }
   // A page that waits for Enter is answered at once where there is a
   // terminal; without one the run goes the way a real run without one goes.
-  KeyRead read_key(bool wait) override;
+  KeyRead read_key(bool wait, StdinKeys from_stdin) override;
   bool has_terminal() override { return real_.has_terminal(); }
   // A program is never started; one that cannot be found fails as it would.
   SpawnResult spawn(const std::vector<std::string>& argv, bool wait) override;

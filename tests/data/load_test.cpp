@@ -251,12 +251,12 @@ TEST(K7LOAD, ColumnNamesAndExpressionsReportWhatIsWrong) {
   LoadFixture f;
   f.dir.write("h.csv", "date,price\n1,2\n");
   f.dir.write("n.dat", "1 2\n");
-  EXPECT_EQ(f.load("h.csv,y=#volume"), 2);
+  EXPECT_EQ(f.load("h.csv,y=#volume"), 0);
   EXPECT_TRUE(has(f.t.messages(), "h.csv, line 1: no column named VOLUME; the columns are: "
                                   "date, price\n"))
       << f.t.messages();
   EXPECT_EQ(f.d().NOFF, 0);
-  EXPECT_EQ(f.load("n.dat,y=#\"temp max\""), 2);
+  EXPECT_EQ(f.load("n.dat,y=#\"temp max\""), 0);
   EXPECT_TRUE(has(f.t.messages(), "no header line names its columns, so #TEMP MAX"))
       << f.t.messages();
   // Not a whole expression and not a pattern: the pattern reading's own error,
@@ -276,7 +276,7 @@ TEST(K7LOAD, ColumnNamesAndExpressionsReportWhatIsWrong) {
   f.dir.write("none.json", "{\"a\": [1, 2, 3]}");
   EXPECT_EQ(f.load("none.json"), 2);
   EXPECT_TRUE(has(f.t.messages(), "NO data values!\n")) << f.t.messages();
-  EXPECT_EQ(f.load("n.dat,y=#0"), 2);
+  EXPECT_EQ(f.load("n.dat,y=#0"), 0);
   EXPECT_TRUE(has(f.t.messages(), "ERROR: LOAD specifier Y=#0: no such column number at "
                                   "position 2.\n"))
       << f.t.messages();

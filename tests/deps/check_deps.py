@@ -99,6 +99,16 @@ def owners_of(paths):
     return found
 
 
+def merged_usr_alias(path):
+    """The same file's other name where /bin, /sbin and /lib are links into /usr."""
+    for top in ("/bin/", "/sbin/", "/lib/"):
+        if path.startswith("/usr" + top):
+            return path[4:]
+        if path.startswith(top):
+            return "/usr" + path
+    return ""
+
+
 def dependency_table():
     """Each installed package and the packages it depends on."""
     out = subprocess.run(["dpkg-query", "-W", "-f=${Package}\t${Depends}, ${Pre-Depends}\n"],
@@ -180,12 +190,15 @@ def main():
     for key, _ in deps:
         paths.setdefault(key, "Makefile")
     present, missing = resolve(paths, commands)
-    # A link is looked up as itself and, when dpkg does not know it, as its target.
+    # A link is looked up as itself and, when dpkg does not know it, as its
+    # target; with /bin a link to /usr/bin, dpkg may know a file under either.
     owner = owners_of(list(present))
     unknown = [p for p in present if not owner[p]]
-    targets = owners_of(sorted({os.path.realpath(p) for p in unknown}))
+    aliases = {p: {os.path.realpath(p), merged_usr_alias(p), merged_usr_alias(os.path.realpath(p))}
+               for p in unknown}
+    targets = owners_of(sorted(set().union(*aliases.values()) - {""}))
     for p in unknown:
-        owner[p] = targets.get(os.path.realpath(p), set())
+        owner[p] = set().union(*(targets.get(a, set()) for a in aliases[p]))
     found = faults(present, owner, missing, closure(packages, table) | essential)
     for line in found:
         print(line)

@@ -340,8 +340,9 @@ TEST(CairoDevices, InsertWritesNothingIntoTheDocument) {
   for (const Case& k : cases) {
     SCOPED_TRACE(k.dev);
     test::TestContext t;
-    const std::string out =
-        run(t, k.dev, {"NAME:", "INSERT:PU;", "MOVE:1,1", "DRAW:2,1.5", "INSERT:IN;", "STOP:"});
+    run(t, k.dev, {"NAME:", "INSERT:PU;", "MOVE:1,1", "DRAW:2,1.5", "INSERT:IN;", "STOP:"});
+    end_output(t.c); // a PDF document ends with the run's output
+    const std::string out = t.output();
     EXPECT_EQ(out.substr(0, k.header.size()), k.header);
     ASSERT_GE(out.size(), k.end.size());
     EXPECT_EQ(out.substr(out.size() - k.end.size()), k.end);
@@ -359,6 +360,7 @@ TEST(PdfDevice, PagesOfOneFileGoIntoOneDocument) {
   ASSERT_TRUE(t.c.io.open(kUnitOutputFile, path, OpenMode::CreateNew));
   K7OUTU(t.c, kUnitOutputFile);
   run(t, "PDF", {"NAME:", "MOVE:0,0", "DRAW:1,1", "PAUSE:", "MOVE:0,0", "DRAW:1,0", "STOP:"});
+  end_output(t.c); // the document ends with the run's output
   t.c.io.close_all();
   const std::string pdf = dir.read("out.pdf");
   EXPECT_EQ(pdf.substr(0, 5), "%PDF-");
@@ -426,6 +428,8 @@ TEST(PdfDevice, EachPageIsWrittenAsItEndsAndTheDocumentWhenTheOutputEnds) {
 }
 
 TEST(PdfDevice, TheDocumentEndsWhereAnotherDeviceTakesOver) {
+  // The device named after PAUSE takes over at the next NAME: the page that
+  // PAUSE opened ends on the PDF device first, then the document ends.
   test::TestContext t;
   run(t, "PDF",
       {"NAME:", "MOVE:0,0", "DRAW:1,1", "PAUSE:", "SET:DEVICE=XQ", "NAME:", "MOVE:0,0", "DRAW:1,0",
@@ -433,7 +437,7 @@ TEST(PdfDevice, TheDocumentEndsWhereAnotherDeviceTakesOver) {
   const std::string out = t.output();
   const size_t eof = out.find("%%EOF\n");
   ASSERT_NE(eof, std::string::npos);
-  EXPECT_NE(out.substr(0, eof).find("/Count 1"), std::string::npos);
+  EXPECT_NE(out.substr(0, eof).find("/Count 2"), std::string::npos);
   EXPECT_NE(out.find("DRAW:", eof), std::string::npos) << out.substr(eof);
 }
 

@@ -341,7 +341,7 @@ TEST(LOAD, ASpecifierErrorStillDrawsWhatWaitsAndPlotsNoData) {
       K7STMT(t.c, l);
     const size_t waiting = t.output().size();
     const std::string before = t.messages();
-    K7STMT(t.c, "LOAD:x=#a");
+    K7STMT(t.c, "LOAD:x=#0");
     const std::string m = t.messages().substr(before.size());
     EXPECT_NE(m.find("ERROR: Improper LOAD syntax.\n"), std::string::npos) << k.lines[0] << m;
     EXPECT_NE(m.find(k.no_data), std::string::npos) << k.lines[0] << "\n" << m;
