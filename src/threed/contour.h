@@ -43,6 +43,9 @@ void K7CPLT(Context& c, float x, float y, float z, int32_t p, int32_t i3d);
 // grid zg (X running fastest) with column and row coordinates xc and yc. p is
 // the draw code (moves use p + 1); iopt the label mode of SET CONTOUR; i3d the
 // surface mode (0 plane, 1 bottom, 2 top, 3 each line at its own level).
+// A node equal to a level counts as just above it, in whether a cell is cut
+// as in where its edges are crossed, so that every line is closed or ends on
+// the border; the line then passes through that node.
 void K7CNTUR(Context& c, std::span<const float> zg, int32_t nx, int32_t ny,
              std::span<const float> xc, std::span<const float> yc, std::span<const float> clevel,
              std::span<const int32_t> icol, int32_t nl, int32_t p, int32_t iopt, int32_t i3d);
