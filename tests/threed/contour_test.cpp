@@ -1,6 +1,6 @@
-// Contour plots: the cell tracer on single cells and saddles, label spacing,
-// the level choice with its bad intervals, and whole contour plots loaded in
-// either point order, too large or ragged.
+// Contour plots: the cell tracer on single cells and saddles, lines through
+// nodes on a level, label spacing, the level choice with its bad intervals,
+// and whole contour plots loaded in either point order, too large or ragged.
 #include "threed/contour.h"
 
 #include <gtest/gtest.h>
