@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <limits>
+#include <new>
 #include <string>
 #include <type_traits>
 
@@ -51,12 +52,30 @@ bool setup_grid(Context& c, GridCoords coords, bool fill_z) {
   const int32_t nx = c.st.NX, ny = c.st.NY;
   const int32_t n = d.NOFF;
   const int64_t nodes = static_cast<int64_t>(nx) * ny;
-  if (nx < 1 || ny < 1 || nx > kGridSide || ny > kGridSide ||
-      (fill_z && (n > kGridNodes || nodes > kGridNodes))) {
+  ContourGrid& g = c.grid;
+  if (c.cont.any_grid_size) {
+    // Limited by memory: the arrays grow to the grid, and a grid they cannot
+    // hold is refused like one beyond the limits.
+    bool fits = nx >= 1 && ny >= 1 && nodes <= kAnyGridNodes;
+    if (fits) {
+      try {
+        if (g.XC.size() < static_cast<size_t>(nx)) g.XC.resize(static_cast<size_t>(nx));
+        if (g.YC.size() < static_cast<size_t>(ny)) g.YC.resize(static_cast<size_t>(ny));
+        if (fill_z && g.ZG.size() < static_cast<size_t>(nodes))
+          g.ZG.resize(static_cast<size_t>(nodes));
+      } catch (const std::bad_alloc&) {
+        fits = false;
+      }
+    }
+    if (!fits) {
+      K7MSG(c, "Error: Too many points");
+      return false;
+    }
+  } else if (nx < 1 || ny < 1 || nx > kGridSide || ny > kGridSide ||
+             (fill_z && (n > kGridNodes || nodes > kGridNodes))) {
     K7MSG(c, "Error: Too many points");
     return false;
   }
-  ContourGrid& g = c.grid;
   // Y running fastest (case A), X running fastest (case B), or by index.
   const bool by_order = coords == GridCoords::ByOrder;
   const bool y_fastest = by_order && d.EQX && !d.EQY;

@@ -23,7 +23,8 @@ enum class GridCoords {
 // the points came in (points beyond the grid are left out; nodes the data set
 // does not reach hold NaN, and a warning says so). Returns false, after
 // "Error: Too many points", when NX or NY exceed 2048 or, with fill_z, the data
-// set or the grid exceed 16384 points; nothing is filled then.
+// set or the grid exceed 16384 points (with SET GRID_SIZE=ANY: when the grid
+// does not fit in memory); nothing is filled then.
 bool setup_grid(Context& c, GridCoords coords, bool fill_z);
 
 // Chooses contour levels from the data range zsmalz..zbigz, the first label

@@ -303,6 +303,45 @@ TEST(ContourPlot, TooManyPointsDrawNothing) {
   }
 }
 
+TEST(ContourPlot, GridsOfAnySizeWithTheSetting) {
+  // 150 x 150 nodes, beyond the 16384 of the default limit, as a contour map
+  // with the grid size found or given and as a surface.
+  std::ostringstream s;
+  for (int j = 0; j < 150; ++j)
+    for (int i = 0; i < 150; ++i)
+      s << i << " " << j << " " << std::sin(0.05 * i) * std::cos(0.04 * j) << "\n";
+  struct Case {
+    std::vector<std::string> plot;
+    const char* limited; // the messages without the setting
+  };
+  const Case cases[] = {
+      {{"STYLE:CONTOUR", "XAXIS:0,149", "YAXIS:0,149"}, "Error: Too many points\n"},
+      {{"STYLE:CONTOUR 150,150", "XAXIS:0,149", "YAXIS:0,149"}, "Error: Too many points\n"},
+      {{"STYLE:3W", "VIEW:30,30,10", "XAXIS:AUTO", "YAXIS:AUTO", "ZAXIS:AUTO"},
+       "Error: Too many points\n"},
+      {{"STYLE:3W 150,150", "VIEW:30,30,10", "XAXIS:AUTO", "YAXIS:AUTO", "ZAXIS:AUTO"},
+       "ERROR: Maximum grid size exceeded.\nError: Too many points\n"},
+  };
+  for (const Case& k : cases) {
+    for (const bool any : {false, true}) {
+      Plot p;
+      p.dir.write("big.dat", s.str());
+      if (any) p.run({"SET:GRID_SIZE=ANY"});
+      p.run(k.plot);
+      const size_t before = p.output().size();
+      p.run({"LOAD:big.dat"});
+      EXPECT_EQ(p.messages(), any ? "" : k.limited) << k.plot[0] << " " << any;
+      EXPECT_EQ(test::parse_xq(p.output().substr(before)).size() > 1000, any) << k.plot[0];
+    }
+  }
+  // LIMITED puts the limit back; another value is refused.
+  Plot p;
+  p.run({"SET:GRID_SIZE=ANY", "SET:GRID_SIZE=LIMITED", "STYLE:3W 150,150", "SET:GRID_SIZE=HUGE"});
+  EXPECT_EQ(p.messages(),
+            "ERROR: Maximum grid size exceeded.\nERROR: GRID_SIZE is ANY or LIMITED\n");
+  EXPECT_FALSE(p.c.cont.any_grid_size);
+}
+
 TEST(ContourPlot, BadGridsGiveAMessageOrNothing) {
   struct Case {
     const char* style;
