@@ -30,7 +30,7 @@ void set_pause(Context& c, SetValue& s);
 
 // Table order is the option index (1-based); a leading part of a name selects
 // the first option it begins. Building an option is a change of one row.
-constexpr std::array<SetOption, 27> kOptions{{
+constexpr std::array<SetOption, 28> kOptions{{
     {"ERROR_HAT", set_error_hat},       // 1
     {"UP_TITLE", set_up_title},         // 2
     {"WIRE", set_wire},                 // 3
@@ -60,6 +60,7 @@ constexpr std::array<SetOption, 27> kOptions{{
     // selected an option before selects another now.
     {"SEPARATOR", set_separator}, // 26
     {"DECIMAL", set_decimal},     // 27
+    {"GRID_SIZE", set_grid_size}, // 28
 }};
 
 void set_device(Context& c, SetValue& s) {

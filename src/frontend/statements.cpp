@@ -202,7 +202,7 @@ void style_grid_size(Context& c, std::string_view arg, int32_t p, bool limit) {
       c.st.NX = c.st.NY = 64;
     }
   }
-  if (limit && static_cast<int64_t>(c.st.NX) * c.st.NY > 16384) {
+  if (limit && !c.cont.any_grid_size && static_cast<int64_t>(c.st.NX) * c.st.NY > kGridNodes) {
     K7MSG(c, "ERROR: Maximum grid size exceeded.");
     c.st.NX = c.st.NY = 128;
   }

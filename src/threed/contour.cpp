@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <limits>
+#include <new>
 #include <string>
 #include <type_traits>
 
@@ -51,12 +52,30 @@ bool setup_grid(Context& c, GridCoords coords, bool fill_z) {
   const int32_t nx = c.st.NX, ny = c.st.NY;
   const int32_t n = d.NOFF;
   const int64_t nodes = static_cast<int64_t>(nx) * ny;
-  if (nx < 1 || ny < 1 || nx > kGridSide || ny > kGridSide ||
-      (fill_z && (n > kGridNodes || nodes > kGridNodes))) {
+  ContourGrid& g = c.grid;
+  if (c.cont.any_grid_size) {
+    // Limited by memory: the arrays grow to the grid, and a grid they cannot
+    // hold is refused like one beyond the limits.
+    bool fits = nx >= 1 && ny >= 1 && nodes <= kAnyGridNodes;
+    if (fits) {
+      try {
+        if (g.XC.size() < static_cast<size_t>(nx)) g.XC.resize(static_cast<size_t>(nx));
+        if (g.YC.size() < static_cast<size_t>(ny)) g.YC.resize(static_cast<size_t>(ny));
+        if (fill_z && g.ZG.size() < static_cast<size_t>(nodes))
+          g.ZG.resize(static_cast<size_t>(nodes));
+      } catch (const std::bad_alloc&) {
+        fits = false;
+      }
+    }
+    if (!fits) {
+      K7MSG(c, "Error: Too many points");
+      return false;
+    }
+  } else if (nx < 1 || ny < 1 || nx > kGridSide || ny > kGridSide ||
+             (fill_z && (n > kGridNodes || nodes > kGridNodes))) {
     K7MSG(c, "Error: Too many points");
     return false;
   }
-  ContourGrid& g = c.grid;
   // Y running fastest (case A), X running fastest (case B), or by index.
   const bool by_order = coords == GridCoords::ByOrder;
   const bool y_fastest = by_order && d.EQX && !d.EQY;
@@ -228,21 +247,64 @@ void K7CNTUR(Context& c, std::span<const float> zg, int32_t nx, int32_t ny,
       for (int32_t l = 0; l < nl; ++l) {
         const float cl = clevel[l];
         if (i3d == 3 && (cl > zhi || cl < zlo)) continue;
-        if (!(vmin <= cl && cl < vmax)) continue;
-        // Crossings of the four edges; a corner equal to the level is above it.
+        // A corner equal to the level counts as just above it, here as in the
+        // crossings below: the cell is cut when a corner lies below the level
+        // and another one not. Counting such a corner as above in one place
+        // and below in the other would leave the cells round it undrawn and
+        // the line broken there.
+        if (!(vmin < cl && cl <= vmax)) continue;
         float px[4], py[4];
+        int32_t on[4]; // the corner a crossing lies on (one equal to the level), or -1
         int32_t nc = 0;
         for (int32_t e = 0; e < 4; ++e) {
           const bool above_a = v[e] >= cl, above_b = v[e + 1] >= cl;
           if (above_a == above_b) continue;
-          float t = (cl - v[e]) / (v[e + 1] - v[e]);
-          if (!(t >= 0.0f)) t = 0.0f;
-          if (t > 1.0f) t = 1.0f;
-          px[nc] = x[e] + t * (x[e + 1] - x[e]);
-          py[nc] = y[e] + t * (y[e + 1] - y[e]);
+          if (v[e] == cl || v[e + 1] == cl) {
+            // The line passes through that corner: take its coordinates
+            // as they are, so that every cell round it meets it there.
+            const int32_t k = v[e] == cl ? e : e + 1;
+            px[nc] = x[k];
+            py[nc] = y[k];
+            on[nc] = k % 4;
+          } else {
+            float t = (cl - v[e]) / (v[e + 1] - v[e]);
+            if (!(t >= 0.0f)) t = 0.0f;
+            if (t > 1.0f) t = 1.0f;
+            px[nc] = x[e] + t * (x[e + 1] - x[e]);
+            py[nc] = y[e] + t * (y[e + 1] - y[e]);
+            on[nc] = -1;
+          }
           ++nc;
         }
         if (nc != 2 && nc != 4) continue;
+        // A corner on the level whose two neighbours in the cell are below it
+        // holds two crossings: there the line only touches the cell, at one
+        // point, and those two crossings draw nothing.
+        int32_t touch_a = -1, touch_b = -1, touches = 0;
+        for (int32_t a = 0; a < nc; ++a)
+          for (int32_t b = a + 1; b < nc; ++b)
+            if (on[a] >= 0 && on[a] == on[b]) {
+              touch_a = a;
+              touch_b = b;
+              ++touches;
+            }
+        if (touches * 2 == nc) continue;
+        if (touches == 1) {
+          // A saddle with one such corner: the other two crossings make the
+          // one segment, from the smaller X.
+          int32_t k = 0;
+          for (int32_t a = 0; a < 4; ++a)
+            if (a != touch_a && a != touch_b) {
+              px[k] = px[a];
+              py[k] = py[a];
+              ++k;
+            }
+          if (px[0] > px[1]) {
+            std::swap(px[0], px[1]);
+            std::swap(py[0], py[1]);
+          }
+          nc = 2;
+        }
         if (idebug >= 2) K7MSG(c, nc == 2 ? "2 intersections" : "4 intersections");
         if (colours && icol[l] != pen_set) {
           pen_set = icol[l];

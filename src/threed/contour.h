@@ -23,7 +23,8 @@ enum class GridCoords {
 // the points came in (points beyond the grid are left out; nodes the data set
 // does not reach hold NaN, and a warning says so). Returns false, after
 // "Error: Too many points", when NX or NY exceed 2048 or, with fill_z, the data
-// set or the grid exceed 16384 points; nothing is filled then.
+// set or the grid exceed 16384 points (with SET GRID_SIZE=ANY: when the grid
+// does not fit in memory); nothing is filled then.
 bool setup_grid(Context& c, GridCoords coords, bool fill_z);
 
 // Chooses contour levels from the data range zsmalz..zbigz, the first label
@@ -43,6 +44,9 @@ void K7CPLT(Context& c, float x, float y, float z, int32_t p, int32_t i3d);
 // grid zg (X running fastest) with column and row coordinates xc and yc. p is
 // the draw code (moves use p + 1); iopt the label mode of SET CONTOUR; i3d the
 // surface mode (0 plane, 1 bottom, 2 top, 3 each line at its own level).
+// A node equal to a level counts as just above it, in whether a cell is cut
+// as in where its edges are crossed, so that every line is closed or ends on
+// the border; the line then passes through that node.
 void K7CNTUR(Context& c, std::span<const float> zg, int32_t nx, int32_t ny,
              std::span<const float> xc, std::span<const float> yc, std::span<const float> clevel,
              std::span<const int32_t> icol, int32_t nl, int32_t p, int32_t iopt, int32_t i3d);

@@ -60,4 +60,16 @@ void set_rotations(Context& c, SetValue& s) {
   c.st.IROTS = s.value.view().starts_with("SHAPE") ? 1 : 0;
 }
 
+// ANY lifts the limit of 2048 columns or rows and 16384 nodes from contour
+// and surface grids; LIMITED puts it back.
+void set_grid_size(Context& c, SetValue& s) {
+  static constexpr WordCode kSizes[] = {{"ANY", 1}, {"LIMITED", 0}};
+  const int32_t code = code_of(s, kSizes, -1);
+  if (code < 0) {
+    K7MSG(c, "ERROR: GRID_SIZE is ANY or LIMITED");
+    return;
+  }
+  c.cont.any_grid_size = code == 1;
+}
+
 } // namespace k7

@@ -12,5 +12,6 @@ void set_wire(Context& c, SetValue& s);
 void set_contour(Context& c, SetValue& s);
 void set_3d_contours(Context& c, SetValue& s);
 void set_rotations(Context& c, SetValue& s);
+void set_grid_size(Context& c, SetValue& s);
 
 } // namespace k7

@@ -376,6 +376,8 @@ TEST(SetOptionIndex, ALeadingPartSelectsTheFirstOptionItBegins) {
       {"KEYS", 0},
       {"DELIMITER    ", 0},
       {"3D", 17},
+      {"G", 28}, // an option added after the first 25 takes only parts no earlier one began
+      {"GRID_SIZE", 28},
   };
   for (const auto& [name, index] : cases)
     EXPECT_EQ(set_option_index(name), index) << name;

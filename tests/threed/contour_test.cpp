@@ -1,14 +1,16 @@
-// Contour plots: the cell tracer on single cells and saddles, label spacing,
-// the level choice with its bad intervals, and whole contour plots loaded in
-// either point order, too large or ragged.
+// Contour plots: the cell tracer on single cells and saddles, lines through
+// nodes on a level, label spacing, the level choice with its bad intervals,
+// and whole contour plots loaded in either point order, too large or ragged.
 #include "threed/contour.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "devices/device_table.h"
@@ -41,6 +43,11 @@ TEST(K7CNTUR, OneCellAgainstOneLevel) {
       {0, 2, 2, 0, 0, {}},                     // a level equal to the minimum
       {0, 4, 4, 0, 1, {{0.25f, 0, 0.25f, 1}}}, // interpolated along the edges
       {0, 1, 0, 1, 0.5f, {{0, 0.5f, 0.5f, 1}, {0.5f, 0, 1, 0.5f}}}, // saddle, paired by X
+      {0, 1, 1, 0, 1, {{1, 0, 1, 1}}},       // the line along the edge of two corners on it
+      {0, 2, 1, 0, 1, {{0.5f, 0, 1, 1}}},    // from an edge to the corner on the level
+      {0, 1, 0, 0, 1, {}},                   // touches one corner only
+      {1, 0, 1, 0, 1, {}},                   // a saddle touching two corners
+      {2, 0, 1, 0, 1, {{0, 0.5f, 0.5f, 0}}}, // a saddle touching one corner
   };
   const float xc[2] = {0, 1}, yc[2] = {0, 1};
   const int32_t icol[1] = {1};
@@ -68,6 +75,81 @@ TEST(K7CNTUR, MissingNodesAndBadSizesDrawNothingOutsideTheArrays) {
   Page big;
   K7CNTUR(big.c, zg, 30, 20, xc, yc, lev, icol, 5, kPenDrawData, 0, 0);
   EXPECT_TRUE(big.segs().empty());
+}
+
+// Segment ends inside the w x h inch rectangle that meet no other end to the
+// device's hundredth of an inch: where a contour line is broken.
+int32_t free_ends(const std::vector<Seg>& segs, float w, float h) {
+  std::vector<std::pair<float, float>> ends;
+  for (const Seg& s : segs) {
+    ends.emplace_back(s.x1, s.y1);
+    ends.emplace_back(s.x2, s.y2);
+  }
+  auto near = [](float a, float b) { return std::fabs(a - b) < 0.011f; };
+  int32_t n = 0;
+  for (size_t a = 0; a < ends.size(); ++a) {
+    const auto [x, y] = ends[a];
+    if (near(x, 0) || near(x, w) || near(y, 0) || near(y, h)) continue;
+    bool met = false;
+    for (size_t b = 0; b < ends.size() && !met; ++b)
+      met = b != a && near(ends[b].first, x) && near(ends[b].second, y);
+    n += met ? 0 : 1;
+  }
+  return n;
+}
+
+TEST(K7CNTUR, LinesThroughNodesOnALevelAreWhole) {
+  // Grids of 30 x 30 nodes a fifth of an inch apart. Every level strictly
+  // between the lowest and highest node draws a line, and no line has an end
+  // inside the grid: each is closed or ends on the border.
+  constexpr int32_t n = 30;
+  auto volcano = [](int32_t i, int32_t j) {
+    // Heights in whole multiples of 5 m: many nodes on the 25 m levels.
+    const double r = std::hypot(i - 13.5, (j - 15) * 1.2);
+    return 5.0f * std::round((95 + 100 * std::exp(-std::pow((r - 6) / 4.5, 2))) / 5);
+  };
+  struct Case {
+    const char* what;
+    std::function<float(int32_t, int32_t)> z;
+    std::vector<float> levels;
+  };
+  const Case cases[] = {
+      {"a volcano in whole 5 m", volcano, {100, 125, 150, 175}},
+      {"the volcano 0.5 m higher, no node on a level",
+       [&](int32_t i, int32_t j) { return volcano(i, j) + 0.5f; },
+       {100, 125, 150, 175}},
+      {"a tilted plane in whole metres, lines ending on the border",
+       [](int32_t i, int32_t j) { return static_cast<float>(i + 2 * j); },
+       {5, 10, 15, 20, 25, 40, 60, 80}},
+      {"a plateau on a level with a peak on it",
+       [](int32_t i, int32_t j) {
+         const int32_t d = std::max(std::abs(i - 15), std::abs(j - 15));
+         return d <= 3 ? 80.0f - 10.0f * static_cast<float>(d) : d <= 8 ? 50.0f : 0.0f;
+       },
+       {25, 50, 75}},
+      {"nodes on the level next to saddles",
+       [](int32_t i, int32_t j) { return static_cast<float>((i * i + j) % 4); },
+       {1, 2}},
+  };
+  std::vector<float> zg(n * n), xc(n), yc(n);
+  for (int32_t i = 0; i < n; ++i)
+    xc[i] = yc[i] = 0.2f * static_cast<float>(i);
+  const float side = xc[n - 1];
+  const int32_t icol[1] = {1};
+  for (const Case& k : cases) {
+    for (int32_t j = 0; j < n; ++j)
+      for (int32_t i = 0; i < n; ++i)
+        zg[j * n + i] = k.z(i, j);
+    const auto [lo, hi] = std::minmax_element(zg.begin(), zg.end());
+    for (const float level : k.levels) {
+      Page pg;
+      const float lev[1] = {level};
+      K7CNTUR(pg.c, zg, n, n, xc, yc, lev, icol, 1, kPenDrawData, 0, 0);
+      const std::vector<Seg> segs = pg.segs();
+      if (*lo < level && level < *hi) EXPECT_FALSE(segs.empty()) << k.what << " at " << level;
+      EXPECT_EQ(free_ends(segs, side, side), 0) << k.what << " at " << level;
+    }
+  }
 }
 
 TEST(K7CNTUR, LabelsEveryFourthColumnAndEighthRowOn64By64) {
@@ -219,6 +301,45 @@ TEST(ContourPlot, TooManyPointsDrawNothing) {
     EXPECT_EQ(p.messages(), "Error: Too many points\n") << style;
     EXPECT_TRUE(test::parse_xq(p.output().substr(before)).empty()) << style;
   }
+}
+
+TEST(ContourPlot, GridsOfAnySizeWithTheSetting) {
+  // 150 x 150 nodes, beyond the 16384 of the default limit, as a contour map
+  // with the grid size found or given and as a surface.
+  std::ostringstream s;
+  for (int j = 0; j < 150; ++j)
+    for (int i = 0; i < 150; ++i)
+      s << i << " " << j << " " << std::sin(0.05 * i) * std::cos(0.04 * j) << "\n";
+  struct Case {
+    std::vector<std::string> plot;
+    const char* limited; // the messages without the setting
+  };
+  const Case cases[] = {
+      {{"STYLE:CONTOUR", "XAXIS:0,149", "YAXIS:0,149"}, "Error: Too many points\n"},
+      {{"STYLE:CONTOUR 150,150", "XAXIS:0,149", "YAXIS:0,149"}, "Error: Too many points\n"},
+      {{"STYLE:3W", "VIEW:30,30,10", "XAXIS:AUTO", "YAXIS:AUTO", "ZAXIS:AUTO"},
+       "Error: Too many points\n"},
+      {{"STYLE:3W 150,150", "VIEW:30,30,10", "XAXIS:AUTO", "YAXIS:AUTO", "ZAXIS:AUTO"},
+       "ERROR: Maximum grid size exceeded.\nError: Too many points\n"},
+  };
+  for (const Case& k : cases) {
+    for (const bool any : {false, true}) {
+      Plot p;
+      p.dir.write("big.dat", s.str());
+      if (any) p.run({"SET:GRID_SIZE=ANY"});
+      p.run(k.plot);
+      const size_t before = p.output().size();
+      p.run({"LOAD:big.dat"});
+      EXPECT_EQ(p.messages(), any ? "" : k.limited) << k.plot[0] << " " << any;
+      EXPECT_EQ(test::parse_xq(p.output().substr(before)).size() > 1000, any) << k.plot[0];
+    }
+  }
+  // LIMITED puts the limit back; another value is refused.
+  Plot p;
+  p.run({"SET:GRID_SIZE=ANY", "SET:GRID_SIZE=LIMITED", "STYLE:3W 150,150", "SET:GRID_SIZE=HUGE"});
+  EXPECT_EQ(p.messages(),
+            "ERROR: Maximum grid size exceeded.\nERROR: GRID_SIZE is ANY or LIMITED\n");
+  EXPECT_FALSE(p.c.cont.any_grid_size);
 }
 
 TEST(ContourPlot, BadGridsGiveAMessageOrNothing) {

@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstdint>
+#include <vector>
 
 namespace k7 {
 
@@ -22,20 +23,27 @@ struct CONTSET {
   // Contours on a surface: 0 none, 1 on the bottom plane, 2 on the top plane,
   // 3 each at its own level (SET 3DCONTOURS).
   int32_t I3DCON = 0;
+  // SET GRID_SIZE=ANY: contour and surface grids of any size memory holds,
+  // instead of 2048 columns or rows and 16384 nodes at most.
+  bool any_grid_size = false;
 };
 
 inline constexpr int32_t kGridSide = 2048;   // columns or rows of a grid at most
 inline constexpr int32_t kGridNodes = 16384; // nodes of a grid at most
 inline constexpr int32_t kMaxLevels = 30;    // contour levels at most
+// Nodes of a grid at most with SET GRID_SIZE=ANY (a gigabyte of heights),
+// so that every node number fits a 32-bit index.
+inline constexpr int64_t kAnyGridNodes = int64_t{1} << 28;
 
-// The grid of the last contour or surface plot and its levels. Allocated once
-// with the context; each plot fills what it needs.
+// The grid of the last contour or surface plot and its levels. Allocated
+// with the context at the limits above; a larger grid (SET GRID_SIZE=ANY)
+// makes them grow, and each plot fills what it needs.
 struct ContourGrid {
-  std::array<float, kGridSide> XC{}; // X of grid column i (XC[i - 1])
-  std::array<float, kGridSide> YC{}; // Y of grid row j
+  std::vector<float> XC = std::vector<float>(kGridSide); // X of grid column i (XC[i - 1])
+  std::vector<float> YC = std::vector<float>(kGridSide); // Y of grid row j
   // Z of node (i, j) at ZG[(j - 1) * NX + i - 1]: X runs fastest. A node the
   // data set does not reach holds NaN.
-  std::array<float, kGridNodes> ZG{};
+  std::vector<float> ZG = std::vector<float>(kGridNodes);
   std::array<float, kMaxLevels> CLEVEL{}; // levels, ascending
   std::array<int32_t, kMaxLevels> ICOL{}; // pen colour of each level
 };
