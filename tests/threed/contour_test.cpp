@@ -146,7 +146,9 @@ TEST(K7CNTUR, LinesThroughNodesOnALevelAreWhole) {
       const float lev[1] = {level};
       K7CNTUR(pg.c, zg, n, n, xc, yc, lev, icol, 1, kPenDrawData, 0, 0);
       const std::vector<Seg> segs = pg.segs();
-      if (*lo < level && level < *hi) EXPECT_FALSE(segs.empty()) << k.what << " at " << level;
+      if (*lo < level && level < *hi) {
+        EXPECT_FALSE(segs.empty()) << k.what << " at " << level;
+      }
       EXPECT_EQ(free_ends(segs, side, side), 0) << k.what << " at " << level;
     }
   }
