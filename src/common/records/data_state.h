@@ -72,7 +72,7 @@ struct DataState {
   int32_t NOFF = 0; // points before the current block; after reading, the total
   ScratchFile scratch;
 
-  // Specifier table: column (-1 absent, 0 constant, 1..9) and expression per slot.
+  // Specifier table: column (-1 absent, 0 constant, 1 and up) and expression per slot.
   int32_t ICOL[kSlots] = {-1, -1, -1, -1, -1, -1};
   Text<40> EXPR[kSlots];
   int32_t NCOLS = 0; // column values read per point
