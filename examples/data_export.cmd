@@ -4,11 +4,11 @@ NAME:
 SET:SEPARATOR=;
 SET:DECIMAL=COMMA
 XLABEL:Day of the month
-YLABEL:Temperature (°C)
+YLABEL:Temperature (deg C)
 XAXIS:0,32
 YAXIS:-10,20
 LOAD:weather_export.txt,x=#tag,y=#"temp max (°c)"
-LTYPE:2
+POINT:B
 LOAD:weather_export.txt,x=#tag,y=#"temp min (°c)"
 TITLE:Daily highs and lows
 STOP:

@@ -6,6 +6,7 @@ YLABEL:Fuel economy (mpg)
 XAXIS:1500,5000
 YAXIS:0,40
 POINT:S
+SYMBOL:x,1.5
 LOAD:cars.csv,x=#weight,y=#mpg
 TITLE:Thirty cars: weight and fuel economy
 STOP:

@@ -6,6 +6,6 @@ YLABEL:Channel
 XAXIS:0,20
 YAXIS:-5,25
 LOAD:wide.tsv,x=#1,y=#12
-LTYPE:2
+POINT:S
 LOAD:wide.tsv,x=#t,y=(#c12-#c2)/2
 STOP:
