@@ -78,15 +78,9 @@ size_t expression_end(const std::string& specs, size_t start) {
   return std::string::npos;
 }
 
-// Whether the table's own reading takes the expression: one '#' and a column
-// 1 to 9 that the pattern expressions handle, or a constant.
-bool pattern_expression(const std::string& e) {
-  const size_t h = e.find('#');
-  if (h == std::string::npos) {
-    float v = 0.0f;
-    return gf_value(e, static_cast<int32_t>(e.size()), v);
-  }
-  if (e.find('#', h + 1) != std::string::npos) return false;
+// The column the pattern table reads: the integer right after the '#' at h,
+// 1 to 9. False when there is none.
+bool table_column(const std::string& e, size_t h, int32_t& col) {
   size_t j = h + 1;
   if (j < e.size() && (e[j] == '+' || e[j] == '-')) ++j;
   const size_t digits = j;
@@ -96,7 +90,21 @@ bool pattern_expression(const std::string& e) {
   if (!(j > digits && parse_int(std::string_view(e).substr(h + 1, j - h - 1), v) && v >= 1 &&
         v <= kMaxColumns))
     return false;
-  return arithmetic_accepts(e);
+  col = v;
+  return true;
+}
+
+// Whether the table's own reading takes the expression: one '#' and a column
+// 1 to 9 that the pattern expressions handle, or a constant.
+bool pattern_expression(const std::string& e) {
+  const size_t h = e.find('#');
+  if (h == std::string::npos) {
+    float v = 0.0f;
+    return gf_value(e, static_cast<int32_t>(e.size()), v);
+  }
+  int32_t col = 0;
+  return e.find('#', h + 1) == std::string::npos && table_column(e, h, col) &&
+         arithmetic_accepts(e);
 }
 
 // Finds one key in the upper-cased specifier list and fills its column and
@@ -135,20 +143,7 @@ bool extract_key(Context& c, const std::string& specs, std::string_view key, int
   bool ok = false;
   const size_t h = e.find('#');
   if (h != std::string::npos) {
-    // The column is the integer right after the first '#'; only columns 1 to
-    // 9 exist in the column store.
-    size_t j = h + 1;
-    const size_t first = j;
-    if (j < e.size() && (e[j] == '+' || e[j] == '-')) ++j;
-    const size_t digits = j;
-    while (j < e.size() && e[j] >= '0' && e[j] <= '9')
-      ++j;
-    int32_t v = 0;
-    if (j > digits && parse_int(std::string_view(e).substr(first, j - first), v) && v >= 1 &&
-        v <= kMaxColumns) {
-      col = v;
-      ok = true;
-    }
+    ok = table_column(e, h, col);
   } else {
     int32_t st = 0;
     float v = 0.0f;

@@ -52,8 +52,9 @@ bool read_data_line(std::FILE* f, std::string& line, bool& error) {
   return true;
 }
 
-// 1: a line was read, 0: end of input, -1: read error.
-int next_line(const DataInput& in, std::string& line) {
+} // namespace
+
+int next_data_line(const DataInput& in, std::string& line) {
   if (in.held && *in.held) {
     *in.held = false;
     return 1;
@@ -67,8 +68,6 @@ int next_line(const DataInput& in, std::string& line) {
     if (!in.file_rules || !comment_line(line)) return 1;
   }
 }
-
-} // namespace
 
 bool missing_token(std::string_view t) {
   auto is = [t](std::string_view w) {
@@ -88,10 +87,6 @@ bool comment_line(std::string_view line) {
     if (ch != ' ' && ch != '\t') return false;
   }
   return false;
-}
-
-int next_data_line(const DataInput& in, std::string& line) {
-  return next_line(in, line);
 }
 
 bool starts_with_number(std::string_view line) {
@@ -195,12 +190,12 @@ bool parse_data_real(std::string_view tok, float& value) {
 
 PointRead read_point(const DataInput& in, std::string& line, int32_t ncols, float* values) {
   if (ncols <= 0) {
-    const int got = next_line(in, line);
+    const int got = next_data_line(in, line);
     return got > 0 ? PointRead::Point : got == 0 ? PointRead::End : PointRead::Error;
   }
   int32_t got = 0;
   while (got < ncols) {
-    const int st = next_line(in, line);
+    const int st = next_data_line(in, line);
     if (st == 0) return PointRead::End;
     if (st < 0) return PointRead::Error;
     const char* p = line.data();
