@@ -1,5 +1,6 @@
 #!/bin/sh
-# Times one kind of grid plot on square grids of 50, 100 and 128 nodes a side:
+# Times one kind of grid plot on square grids of 50, 100 and 128 nodes a side
+# (or the sizes in SIZES, best of REPS runs, default 5):
 # xqos2 to HP-GL and to PostScript, beside gnuplot drawing the same kind of
 # picture to HP-GL and EPS when it is installed. Prints the best of five
 # wall-clock times, the peak memory (GNU time), the output size, the ratio to
@@ -21,7 +22,8 @@ trap 'rm -rf "$work"' EXIT
 K7LIB=$root/lib
 export K7LIB
 
-sizes="50 100 128"
+sizes=${SIZES:-50 100 128}
+reps=${REPS:-5}
 for n in $sizes; do
   python3 "$here/gen_grid.py" $n "$work/g$n.dat"
   printf "NAME:\\n${before}\\nXAXIS:AUTO\\nYAXIS:AUTO\\nLOAD:g%s.dat\\n${after}STOP:\\n" $n >"$work/c$n.cmd"
@@ -42,14 +44,18 @@ tools="xq-hpgl xq-ps"
 command -v gnuplot >/dev/null 2>&1 && tools="$tools gnuplot-hpgl gnuplot-ps"
 
 : >"$work/results"
-# Best wall-clock time of 5 runs in milliseconds (GNU time counts in hundredths
+# Best wall-clock time of REPS runs in milliseconds (GNU time counts in hundredths
 # of a second, too coarse here), and the peak memory of one run.
 for n in $sizes; do
   for t in $tools; do
-    best=$(python3 - "$work/tool.sh" $t $n <<'PY'
+    # GNUPLOT_SIZES limits the sizes gnuplot draws (it takes minutes on the
+    # largest grids).
+    case $t in gnuplot-*) case " ${GNUPLOT_SIZES-$sizes} " in *" $n "*) ;; *) continue ;; esac ;; esac
+    best=$(python3 - "$reps" "$work/tool.sh" $t $n <<'PY'
 import subprocess, sys, time
 best = None
-for _ in range(5):
+reps = int(sys.argv.pop(1))
+for _ in range(reps):
     t0 = time.perf_counter()
     subprocess.run(["sh"] + sys.argv[1:], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     d = time.perf_counter() - t0
@@ -63,7 +69,7 @@ PY
   done
 done
 
-echo "$title, n x n nodes (best of 5 runs; peak memory from GNU time)"
+echo "$title, n x n nodes (best of $reps runs; peak memory from GNU time)"
 awk '
   { t[$1" "$2] = $3; m[$1" "$2] = $4; b[$1" "$2] = $5; order[NR] = $1" "$2 }
   END {
@@ -78,10 +84,10 @@ awk '
 
 # Wall-clock times of a few milliseconds say little about the cost per node:
 # instruction counts do.
-if command -v valgrind >/dev/null 2>&1; then
+if command -v valgrind >/dev/null 2>&1 && [ -n "${CALLGRIND_SIZES-$sizes}" ]; then
   echo
   echo "Instructions of xqos2 (callgrind), HP-GL"
-  for n in $sizes; do
+  for n in ${CALLGRIND_SIZES-$sizes}; do
     (cd "$work" && valgrind --tool=callgrind --callgrind-out-file=/dev/null \
       "$prog" -DHPGL c$n.cmd >/dev/null 2>"$work/vg") || true
     ir=$(awk '/Collected :/ { s = $NF } END { print s }' "$work/vg")

@@ -99,3 +99,4 @@ sh "$here/cairo.sh" "$prog"
 echo; sh "$here/csv.sh" "$prog"
 echo
 sh "$here/pdf_pages.sh" "$prog"
+echo; sh "$here/big_grids.sh" "$prog"
