@@ -6,6 +6,7 @@ printed on a line starting with "FAIL:"), 2 usage error or the reader it needs
 is not installed (the message then says "not installed").
 """
 import argparse
+import itertools
 import os
 import shutil
 import struct
@@ -154,10 +155,28 @@ class Bitmap:
         return w, h
 
 
+def _add_bytes(a, b):
+    """The bytewise sum modulo 256 of two equally long byte strings, computed
+    on whole numbers (each byte's top bit added apart so no carry crosses)."""
+    n = len(a)
+    x, y = int.from_bytes(a, "little"), int.from_bytes(b, "little")
+    low = int.from_bytes(b"\x7f" * n, "little")
+    return (((x & low) + (y & low)) ^ ((x ^ y) & ~low)).to_bytes(n, "little")
+
+
 def unfilter_png_row(f, line, prev, bpp):
     """Undoes PNG filter f (1 to 4) on one row in place, given the row above
     (prev, already unfiltered) and the bytes a pixel takes; filter 0 and any
     other leave the row as it is."""
+    if f == 0 or f > 4:
+        return
+    if f == 2:  # Up: every byte at once
+        line[:] = _add_bytes(bytes(line), bytes(prev))
+        return
+    if f == 1:  # Sub: a running sum along each channel
+        for k in range(bpp):
+            line[k::bpp] = bytes(itertools.accumulate(line[k::bpp], lambda s, d: (s + d) & 255))
+        return
     for i in range(len(line)):
         a = line[i - bpp] if i >= bpp else 0
         b = prev[i]
