@@ -229,7 +229,14 @@ def _tile_hues(picture, pixels, origin):
     x0, y0 = origin
     grey = math.cos(math.radians(GREY)) * math.sqrt(3.0)
     for x, y in pixels:
-        hue = _hue(rows[y][3 * x:3 * x + 3])
+        row = rows[y]
+        r, g, b = row[3 * x], row[3 * x + 1], row[3 * x + 2]
+        if r == g == b:  # black or grey, the most common ink: counted, no colour
+            if 255 - r >= 35:
+                t = ((x - x0) // TILE, (y - y0) // TILE)
+                sums.setdefault(t, [0.0, 0.0, 0.0, 0, 0])[4] += 1
+            continue
+        hue = _hue((r, g, b))
         if hue is None:
             continue
         t = ((x - x0) // TILE, (y - y0) // TILE)

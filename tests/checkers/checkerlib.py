@@ -8,6 +8,7 @@ is not installed (the message then says "not installed").
 import argparse
 import itertools
 import os
+import re
 import shutil
 import struct
 import sys
@@ -177,20 +178,35 @@ def unfilter_png_row(f, line, prev, bpp):
         for k in range(bpp):
             line[k::bpp] = bytes(itertools.accumulate(line[k::bpp], lambda s, d: (s + d) & 255))
         return
-    for i in range(len(line)):
+    # Paeth over a stretch where nothing changes (no difference byte, and the
+    # row above equal to itself a pixel to the left) predicts the pixel to the
+    # left: the stretch repeats the pixel before it, and is copied at once.
+    n = len(line)
+    skips = []
+    if f == 4 and n > bpp:
+        same = (int.from_bytes(line[bpp:], "little")
+                | (int.from_bytes(prev[bpp:], "little") ^ int.from_bytes(prev[:-bpp], "little")))
+        skips = [(m.start() + bpp, m.end() + bpp)
+                 for m in re.finditer(rb"\x00{16,}", same.to_bytes(n - bpp, "little"))]
+    skips.append((n, n))
+    k, i = 0, 0
+    while i < n:
+        if i == skips[k][0]:
+            s, e = skips[k]
+            k += 1
+            line[s:e] = (bytes(line[s - bpp:s]) * ((e - s) // bpp + 1))[:e - s]
+            i = e
+            continue
         a = line[i - bpp] if i >= bpp else 0
         b = prev[i]
         c = prev[i - bpp] if i >= bpp else 0
-        if f == 1:
-            line[i] = (line[i] + a) & 255
-        elif f == 2:
-            line[i] = (line[i] + b) & 255
-        elif f == 3:
-            line[i] = (line[i] + (a + b) // 2) & 255
-        elif f == 4:
+        i += 1
+        if f == 3:
+            line[i - 1] = (line[i - 1] + (a + b) // 2) & 255
+        else:
             p = a + b - c
             pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
-            line[i] = (line[i] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
+            line[i - 1] = (line[i - 1] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
 
 
 def check_png_resolution(data, ppi, v):

@@ -20,6 +20,7 @@ outside CI.
 import argparse
 import glob
 import os
+import pathlib
 import re
 import shutil
 import subprocess
@@ -33,6 +34,7 @@ import checkerlib  # noqa: E402
 
 DPI = 150
 GAP = 16  # pixels between the figures on the browser's page
+PAGE = 8000  # pixels: the most a browser page holds, figures stacked down it
 READERS = (("chromium", "chromium"), ("gs", "ghostscript"), ("pdftoppm", "poppler-utils"))
 BROWSER_FLAGS = ["--headless", "--no-sandbox", "--disable-gpu", "--disable-quic", "--no-first-run",
                  "--disable-background-networking", "--disable-component-update",
@@ -96,7 +98,7 @@ def browser_pictures(svgs, sizes, tmp, v):
             pt = svg_size(f.read())
         # The figure at the PNG device's scale, DPI/72 pixels a point; the
         # box's last pixel column and row may be partly blank, as on the PNG.
-        html.append(f'<img src="{os.path.basename(svgs[n])}" style="top:{tops[n]}px;'
+        html.append(f'<img src="{pathlib.Path(svgs[n]).resolve().as_uri()}" style="top:{tops[n]}px;'
                     f'width:{pt[0] * DPI / 72:.4f}px;height:{pt[1] * DPI / 72:.4f}px">')
     html.append("</body></html>")
     page = os.path.join(tmp, "gallery.html")
@@ -109,7 +111,7 @@ def browser_pictures(svgs, sizes, tmp, v):
         try:
             p = subprocess.run(["chromium"] + BROWSER_FLAGS
                                + [f"--user-data-dir={profile}", f"--window-size={width},{height}",
-                                  f"--screenshot={shot}", "file://" + page],
+                                  f"--screenshot={shot}", pathlib.Path(page).resolve().as_uri()],
                                stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
                                stderr=subprocess.STDOUT, timeout=240)
             said = p.stdout.decode(errors="replace")
@@ -217,9 +219,21 @@ def main():
                 problems.take(f"{n}.{ext}", v)
             print(f"{n}: drawn; EPS and PDF compared")
         if svgs:
-            v = problems.verdict()
-            seen = browser_pictures(svgs, sizes, out, v)
-            problems.take("the browser", v)
+            # As few browser runs as keep each page within PAGE pixels.
+            batches, height = [[]], 0
+            for n in sorted(svgs):
+                if batches[-1] and height + sizes[n][1] > PAGE:
+                    batches.append([])
+                    height = 0
+                batches[-1].append(n)
+                height += sizes[n][1] + GAP
+            seen = {}
+            for k, batch in enumerate(batches, 1):
+                v = problems.verdict()
+                place = os.path.join(out, f"browser-{k}")
+                os.makedirs(place, exist_ok=True)
+                seen.update(browser_pictures({n: svgs[n] for n in batch}, sizes, place, v))
+                problems.take("the browser", v)
             for n, pic in sorted(seen.items()):
                 v = problems.verdict()
                 cairolib.compare_pictures(pic, pngs[n], "in the browser", "on PNG", v, dpi=DPI)
