@@ -36,7 +36,7 @@ DEPS := /usr/bin/cmake:cmake /usr/bin/g++:g++ /usr/bin/ninja:ninja-build \
         /usr/share/fonts/X11/misc/9x18.pcf.gz:xfonts-base \
         /usr/share/consolefonts/Lat2-VGA8.psf.gz:console-setup-linux \
         /usr/bin/groff:groff-base /usr/bin/man:man-db \
-        /usr/include/nlohmann/json.hpp:nlohmann-json3-dev
+        /usr/include/nlohmann/json.hpp:nlohmann-json3-dev /usr/bin/chromium:chromium
 
 .PHONY: all build demo test deps unit san asan fuzz bench format format-check clean install
 

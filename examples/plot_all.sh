@@ -1,7 +1,8 @@
 #!/bin/sh
-# Plots every example command file into the output folder: SVG, PDF and PNG
-# (each checked by its reader: xmllint and rsvg-convert, qpdf and pdftoppm, a
-# strict PNG decoder, and compared with the EPS picture), HP-GL, EPS, DMPL,
+# Plots every example command file into the output folder: SVG, PDF, the EPS
+# figure and PNG (each checked by its reader: xmllint and rsvg-convert, qpdf and
+# pdftoppm, Ghostscript, a strict PNG decoder; each compared with the
+# PostScript picture, the EPS figure with the SVG's), HP-GL, EPS, DMPL,
 # Tektronix, gnuplot data with its script, and XQ statements, and a PNG beside
 # each (made by the render checkers in tests/checkers) when its reader is
 # installed: hp2xx, Ghostscript, tek2plot, gnuplot; DMPL and XQ need only
@@ -57,9 +58,10 @@ check() {
 
 for cmd in "$here"/*.cmd; do
   name=$(basename "$cmd" .cmd)
-  # The figures for a paper or a web page; the checker's PNG of the SVG and
-  # PDF goes beside them as NAME.svg.png, NAME.pdf.png.
-  for dev in SVG:svg:svg:rsvg-convert PDF:pdf:pdf:pdftoppm PNG:png:png:python3; do
+  # The figures for a paper or a web page; the checker's PNG of the SVG, PDF
+  # and EPS figure goes beside them as NAME.svg.png, NAME.pdf.png,
+  # NAME.fig.eps.png (NAME.eps is the PostScript page, below).
+  for dev in SVG:svg:svg:rsvg-convert PDF:pdf:pdf:pdftoppm EPS:fig.eps:eps:gs PNG:png:png:python3; do
     d=${dev%%:*}; rest=${dev#*:}; ext=${rest%%:*}; rest=${rest#*:}
     checker=${rest%%:*}; reader=${rest#*:}
     rm -f "$out/$name.$ext" "$out/$name.$ext.png" "$out/$name.$ext.check" "$out/$name.$ext.log"

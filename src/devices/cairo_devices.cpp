@@ -1,4 +1,4 @@
-// The SVG, PDF and PNG devices. All three record the page as a list of
+// The SVG, PDF, EPS and PNG devices. All four record the page as a list of
 // stroked paths and text runs in points (x right, y down, no page turn); at
 // page end the list is replayed onto a cairo recording surface whose ink
 // extents give the cropped page, and written:
@@ -6,11 +6,15 @@
 //        dates or counters that vary), one file per page;
 //   PDF  every page of the output in one document, each page written as it
 //        ends and the document's end when the output closes;
+//   EPS  the page drawn onto cairo's encapsulated PostScript surface, cropped
+//        to the ink itself (no margin: the bounding box is the figure's
+//        size in a document), text in the embedded fonts, one file per page;
 //   PNG  the recording painted on white at the row's resolution, one file per page.
 // Consecutive draws with the pen down make one path, stroked once when the
 // pen lifts or the colour, width or dash pattern changes, so a dash pattern
 // runs on along a whole series.
 #include <cairo-pdf.h>
+#include <cairo-ps.h>
 #include <cairo.h>
 
 #include <algorithm>
@@ -93,7 +97,7 @@ struct CairoDocument {
 
 namespace {
 
-enum class Kind { Svg, Pdf, Png };
+enum class Kind { Svg, Pdf, Eps, Png };
 
 constexpr float kPtPerUnit = 0.1f;     // plotter units are 0.1 point (720 per inch)
 constexpr double kMargin = 4.0;        // points around the ink
@@ -129,6 +133,8 @@ Kind kind_of(const Context& c) {
     return Kind::Svg;
   case 24:
     return Kind::Pdf;
+  case 28:
+    return Kind::Eps;
   default:
     return Kind::Png;
   }
@@ -556,10 +562,12 @@ void replay(const CairoPage& p, cairo_t* cr) {
   }
 }
 
-// The page recorded by cairo, and its ink box with the margin.
+// The page recorded by cairo, its ink box with the margin, and the ink box
+// itself in whole points (the box of an empty page is empty).
 struct Recorded {
   cairo_surface_t* rec = nullptr;
   double x = 0, y = 0, w = 0, h = 0;
+  double ink_x0 = 0, ink_y0 = 0, ink_x1 = 0, ink_y1 = 0;
 };
 
 Recorded record(const CairoPage& p) {
@@ -571,6 +579,12 @@ Recorded record(const CairoPage& p) {
   double x = 0, y = 0, w = 0, h = 0;
   cairo_recording_surface_ink_extents(r.rec, &x, &y, &w, &h);
   if (!(w > 0 && h > 0 && std::isfinite(w) && std::isfinite(h))) x = y = w = h = 0;
+  if (w > 0) {
+    r.ink_x0 = std::floor(x);
+    r.ink_y0 = std::floor(y);
+    r.ink_x1 = std::ceil(x + w);
+    r.ink_y1 = std::ceil(y + h);
+  }
   r.x = std::floor(x - kMargin);
   r.y = std::floor(y - kMargin);
   r.w = std::ceil(x + w + kMargin) - r.x;
@@ -928,6 +942,67 @@ void write_pdf(Context& c, const CairoPage& p, const Recorded& r) {
   send_pending(c, doc);
 }
 
+cairo_status_t to_string(void* closure, const unsigned char* data, unsigned int n) {
+  static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), n);
+  return CAIRO_STATUS_SUCCESS;
+}
+
+// Sets the value of the first DSC comment line "TAG value" of the file.
+void set_comment(std::string& eps, std::string_view tag, std::string_view value) {
+  const std::string line = "\n" + std::string(tag);
+  const size_t at = eps.find(line);
+  if (at == std::string::npos) return;
+  const size_t from = at + line.size();
+  const size_t end = eps.find('\n', from);
+  if (end == std::string::npos) return;
+  eps.replace(from, end - from, value);
+}
+
+// The date cairo writes into the header is the time of the run; it becomes
+// the run's clock, as in the PDF, so equal inputs give equal files.
+void set_creation_date(Context& c, std::string& eps) {
+  const std::time_t now = run_clock(c).t;
+  std::tm tm{};
+  char buf[64] = " Sat Jan  1 00:00:00 2000";
+  if (gmtime_r(&now, &tm)) std::strftime(buf, sizeof buf, " %a %b %e %H:%M:%S %Y", &tm);
+  set_comment(eps, "%%CreationDate:", buf);
+}
+
+// One page as an encapsulated PostScript file: its page is the ink box in
+// whole points, so the bounding box hugs the drawing. A page without ink is
+// a blank point (cairo would declare an empty box, which readers refuse).
+bool eps_bytes(Context& c, const CairoPage& p, const Recorded& r, std::string& out) {
+  double x0 = r.ink_x0, y0 = r.ink_y0, x1 = r.ink_x1, y1 = r.ink_y1;
+  const bool blank = !(x1 > x0 && y1 > y0);
+  if (blank) {
+    x0 = y0 = 0;
+    x1 = y1 = 1;
+  }
+  cairo_surface_t* eps = cairo_ps_surface_create_for_stream(to_string, &out, x1 - x0, y1 - y0);
+  cairo_ps_surface_set_eps(eps, true);
+  cairo_ps_surface_dsc_comment(eps, "%%Title: xqos2 figure");
+  cairo_t* cr = cairo_create(eps);
+  cairo_translate(cr, -x0, -y0);
+  replay(p, cr);
+  cairo_show_page(cr);
+  cairo_status_t status = cairo_status(cr);
+  cairo_destroy(cr);
+  cairo_surface_finish(eps);
+  if (status == CAIRO_STATUS_SUCCESS) status = cairo_surface_status(eps);
+  cairo_surface_destroy(eps);
+  if (status != CAIRO_STATUS_SUCCESS) {
+    K7MSGP(c, "ERROR: EPS page not written: ");
+    K7MSG(c, cairo_status_to_string(status));
+    return false;
+  }
+  set_creation_date(c, out);
+  if (blank) {
+    set_comment(out, "%%BoundingBox:", " 0 0 1 1");
+    set_comment(out, "%%PageBoundingBox:", " 0 0 1 1");
+  }
+  return true;
+}
+
 void finish_page(Context& c) {
   if (!c.cairo.page) return;
   flush_pending(c);
@@ -958,6 +1033,13 @@ void finish_page(Context& c) {
     r.rec = nullptr;
     write_pdf(c, *p, r);
     break;
+  case Kind::Eps: {
+    cairo_surface_destroy(r.rec);
+    r.rec = nullptr;
+    std::string eps;
+    if (eps_bytes(c, *p, r, eps)) write_page_file(c, eps);
+    break;
+  }
   }
   if (r.rec) cairo_surface_destroy(r.rec);
 }
@@ -1017,6 +1099,7 @@ constexpr DeviceEntry cairo_row(std::string_view name, int32_t code, std::string
 
 const DeviceEntry kSvgDevice = cairo_row("SVG", 23, "k7svg.set");
 const DeviceEntry kPdfDevice = cairo_row("PDF", 24, "k7pdf.set");
+const DeviceEntry kEpsDevice = cairo_row("EPS", 28, "k7eps.set");
 const DeviceEntry kPngDevice = cairo_row("PNG", 25, "k7png.set");
 const DeviceEntry kPng300Device = cairo_row("PNG300", 26, "k7png.set");
 const DeviceEntry kPng600Device = cairo_row("PNG600", 27, "k7png.set");

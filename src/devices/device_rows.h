@@ -32,10 +32,11 @@ extern const DeviceEntry kPcl300Device;
 extern const DeviceEntry kEgaDevice;
 extern const DeviceEntry kVgaDevice;
 
-// SVG, PDF and PNG (150, 300 and 600 dots per inch) drawn with cairo
+// SVG, PDF, EPS and PNG (150, 300 and 600 dots per inch) drawn with cairo
 // (devices/cairo_devices.cpp).
 extern const DeviceEntry kSvgDevice;
 extern const DeviceEntry kPdfDevice;
+extern const DeviceEntry kEpsDevice;
 extern const DeviceEntry kPngDevice;
 extern const DeviceEntry kPng300Device;
 extern const DeviceEntry kPng600Device;

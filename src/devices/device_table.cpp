@@ -73,9 +73,10 @@ constexpr const DeviceEntry* kTryOrder[] = {
     &kApi,
     &kPm,
     &kSpawn,
-    // After SVGAH and SVGA, so those names keep their rows.
+    // After SVGAH and SVGA, so those names keep their rows; EPS after EPSON.
     &kSvgDevice,
     &kPdfDevice,
+    &kEpsDevice,
     &kPng300Device,
     &kPng600Device,
     &kPngDevice,

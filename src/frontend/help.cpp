@@ -31,6 +31,7 @@ constexpr DeviceHelp kDeviceHelp[] = {
     {"NULL", "nothing: reads and checks the command file"},
     {"SVG", "SVG figure, upright and cropped, in colour"},
     {"PDF", "PDF figure, upright and cropped, in colour"},
+    {"EPS", "EPS figure, upright, cropped to the ink, in colour, text in its fonts"},
     {"PNG300", "PNG picture, 300 dots per inch, upright and cropped, in colour"},
     {"PNG600", "PNG picture, 600 dots per inch, upright and cropped, in colour"},
     {"PNG", "PNG picture, 150 dots per inch, upright and cropped, in colour"},

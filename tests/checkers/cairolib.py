@@ -1,5 +1,6 @@
-"""What the SVG, PDF and PNG checkers share: a strict PNG decoder, the ink of a
-picture, and the comparison with the PostScript picture of the same command file.
+"""What the SVG, PDF, EPS and PNG checkers share: a strict PNG decoder, the ink
+of a picture, the comparison of two pictures of one drawing, and the
+comparison with the PostScript picture of the same command file.
 
 The comparison: the program runs the original command file again on -DPOST;
 Ghostscript renders that page at the same resolution; the PostScript page is
@@ -8,7 +9,9 @@ pictures are cropped to their ink.  Then the two ink boxes must agree within
 a few points, and nearly every inked cell of each picture must lie near ink
 of the other (lines of other widths and antialiasing differ a little).
 """
+import math
 import os
+import re
 import shutil
 import struct
 import subprocess
@@ -88,11 +91,14 @@ def decode_png(data, v):
 def ink(picture, level=235):
     """The set of (x, y) pixels darker or more coloured than near-white."""
     w, h, rows = picture
+    dark = bytes(1 if b < level else 0 for b in range(256))
     out = set()
     for y, row in enumerate(rows):
-        for x in range(w):
-            if min(row[3 * x], row[3 * x + 1], row[3 * x + 2]) < level:
-                out.add((x, y))
+        if min(row, default=255) >= level:
+            continue
+        # Runs of bytes below the level, widened to whole pixels.
+        for m in re.finditer(rb"[\x01]+", row.translate(dark)):
+            out.update((x, y) for x in range(m.start() // 3, (m.end() - 1) // 3 + 1))
     return out
 
 
@@ -179,27 +185,151 @@ def compare_with_postscript(picture, program, original, dpi, v):
     ps = postscript_picture(program, original, dpi, v)
     if ps is None:
         return
-    a, b = ink(picture), ink(ps)
-    if not a and not b:
+    compare_pictures(picture, ps, "here", "on PostScript", v, colour=False,
+                     turned=" (turned upright)", dpi=dpi)
+
+
+TILE = 48          # pixels: the squares a difference is located in
+HUE_CELLS = 12     # coloured pixels a tile needs on each side for its colour to count
+HUE_ANGLE = 12.0   # degrees: how far the mean colours of a tile may part
+GREY = 5.0         # degrees: a colour this close to grey is black or grey
+COLOURED = 0.25    # a tile this much coloured on one side must be coloured on the other,
+UNCOLOURED = 0.03  # not this little
+
+
+def read_ppm(data, v):
+    """Returns (width, height, rows) of a binary PPM (P6, 8 bits); None after a failure."""
+    m = re.match(rb"P6\s+(?:#[^\n]*\n\s*)*(\d+)\s+(\d+)\s+(\d+)\s", data)
+    if not m or int(m.group(3)) != 255:
+        v.fail("not a binary 8-bit PPM picture")
+        return None
+    w, h = int(m.group(1)), int(m.group(2))
+    body = data[m.end():]
+    if len(body) < 3 * w * h:
+        v.fail(f"the PPM picture holds {len(body)} bytes, {3 * w * h} expected")
+        return None
+    return w, h, [body[3 * w * y:3 * w * (y + 1)] for y in range(h)]
+
+
+def _hue(px):
+    """The direction of a colour away from white: a line's colour keeps it
+    however much antialiasing blends the line with the white around it.
+    None for a pixel too pale to say."""
+    d = (255 - px[0], 255 - px[1], 255 - px[2])
+    n = math.sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2])
+    return None if n < 60 else (d[0] / n, d[1] / n, d[2] / n)
+
+
+def _tile_hues(picture, pixels, origin):
+    """By tile: the summed colour directions of its coloured pixels, their
+    number, and the number of its pixels dark enough to tell (black and grey
+    ones count there but not among the coloured)."""
+    _, _, rows = picture
+    sums = {}
+    x0, y0 = origin
+    grey = math.cos(math.radians(GREY)) * math.sqrt(3.0)
+    for x, y in pixels:
+        row = rows[y]
+        r, g, b = row[3 * x], row[3 * x + 1], row[3 * x + 2]
+        if r == g == b:  # black or grey, the most common ink: counted, no colour
+            if 255 - r >= 35:
+                t = ((x - x0) // TILE, (y - y0) // TILE)
+                sums.setdefault(t, [0.0, 0.0, 0.0, 0, 0])[4] += 1
+            continue
+        hue = _hue((r, g, b))
+        if hue is None:
+            continue
+        t = ((x - x0) // TILE, (y - y0) // TILE)
+        s = sums.setdefault(t, [0.0, 0.0, 0.0, 0, 0])
+        s[4] += 1
+        if hue[0] + hue[1] + hue[2] >= grey:
+            continue
+        s[0] += hue[0]
+        s[1] += hue[1]
+        s[2] += hue[2]
+        s[3] += 1
+    return sums
+
+
+def _where(tile, dpi):
+    """A tile in words: pixels and points right of and below the ink's corner."""
+    x, y = tile[0] * TILE, tile[1] * TILE
+    k = 72.0 / dpi
+    return (f"the {TILE}-pixel tile at x {x}..{x + TILE - 1}, y {y}..{y + TILE - 1} px "
+            f"({x * k:.0f}..{(x + TILE) * k:.0f} pt right, {y * k:.0f}..{(y + TILE) * k:.0f} pt "
+            "down from the top left corner of the ink)")
+
+
+def compare_pictures(a, b, here, there, v, colour=True, turned="", dpi=None):
+    """Fails unless pictures a and b show the same drawing: both cropped to
+    their ink, the ink boxes agree within BOX_SLACK pixels, nearly every inked
+    cell of each lies near ink of the other and, with colour, each tile inked
+    in colour on both has the same colour on both.  A failure names the tile
+    where the pictures differ most.  here and there name the pictures in the
+    messages ("here", "on PostScript")."""
+    ia, ib = ink(a), ink(b)
+    if not ia and not ib:
         v.say("both pictures are empty")
-        return
-    if not a or not b:
-        v.fail(f"one picture is empty: {len(a)} inked pixels here, {len(b)} on PostScript")
-        return
-    ba, bb = box(a), box(b)
+        return True
+    if not ia or not ib:
+        v.fail(f"one picture is empty: {len(ia)} inked pixels {here}, {len(ib)} {there}")
+        return False
+    ba, bb = box(ia), box(ib)
     sa = (ba[2] - ba[0], ba[3] - ba[1])
     sb = (bb[2] - bb[0], bb[3] - bb[1])
-    v.say(f"ink {sa[0]}x{sa[1]} px here, {sb[0]}x{sb[1]} px on PostScript")
+    v.say(f"ink {sa[0]}x{sa[1]} px {here}, {sb[0]}x{sb[1]} px {there}")
     if abs(sa[0] - sb[0]) > BOX_SLACK or abs(sa[1] - sb[1]) > BOX_SLACK:
-        v.fail(f"the ink is {sa[0]}x{sa[1]} px here but {sb[0]}x{sb[1]} px on PostScript "
-               "(turned upright)")
-        return
-    ca, cb = cells(a), cells(b)
+        v.fail(f"the ink is {sa[0]}x{sa[1]} px {here} but {sb[0]}x{sb[1]} px {there}{turned}")
+        return False
+    ca, cb = cells(ia), cells(ib)
     s1, s2 = near_share(ca, cb), near_share(cb, ca)
-    v.say(f"ink near the other picture's: {s1:.3f} of this, {s2:.3f} of PostScript's")
+    v.say(f"ink near the other picture's: {s1:.3f} {here}, {s2:.3f} {there}")
+    ok = True
     if s1 < SHARE or s2 < SHARE:
-        v.fail(f"the pictures differ: only {s1:.3f} of this ink lies near PostScript's and "
-               f"{s2:.3f} of PostScript's near this (at least {SHARE} each)")
+        # The tile with the most inked cells that have no ink near them on the other side.
+        lost = {}
+        per = TILE // CELL
+        for mine, other in ((ca, cb), (cb, ca)):
+            for (x, y) in mine:
+                if not any((x + dx, y + dy) in other for dx in range(-NEAR, NEAR + 1)
+                           for dy in range(-NEAR, NEAR + 1)):
+                    t = (x // per, y // per)
+                    lost[t] = lost.get(t, 0) + 1
+        worst = max(lost, key=lambda t: (lost[t], t))
+        where = f"; most in {_where(worst, dpi)}" if dpi else f"; most in tile {worst}"
+        v.fail(f"the pictures differ: only {s1:.3f} of the ink {here} lies near the ink {there} "
+               f"and {s2:.3f} of that near this (at least {SHARE} each){where}")
+        ok = False
+    if colour:
+        ha = _tile_hues(a, ia, ba[:2])
+        hb = _tile_hues(b, ib, bb[:2])
+        worst, worst_angle, lost = None, 0.0, None
+        for t in ha.keys() | hb.keys():
+            pa, pb = ha.get(t, [0.0] * 5), hb.get(t, [0.0] * 5)
+            # Colour on one side, black, grey or nothing on the other.
+            for p, q, side in ((pa, pb, here), (pb, pa, there)):
+                if (p[3] >= HUE_CELLS and p[3] >= COLOURED * p[4]
+                        and q[3] <= UNCOLOURED * max(q[4], 1) and lost is None):
+                    lost = (t, side)
+            if pa[3] < HUE_CELLS or pb[3] < HUE_CELLS:
+                continue
+            ma, mb = pa[:3], pb[:3]
+            cos = sum(p * q for p, q in zip(ma, mb)) / (
+                math.sqrt(sum(p * p for p in ma)) * math.sqrt(sum(q * q for q in mb)))
+            angle = math.degrees(math.acos(max(-1.0, min(1.0, cos))))
+            if angle > worst_angle:
+                worst, worst_angle = t, angle
+        v.say(f"colours: at most {worst_angle:.1f} degrees apart in a tile")
+        if lost is not None:
+            where = _where(lost[0], dpi) if dpi else f"tile {lost[0]}"
+            v.fail(f"the colours differ {here} and {there}: in colour only {lost[1]} in {where}")
+            ok = False
+        elif worst is not None and worst_angle > HUE_ANGLE:
+            where = _where(worst, dpi) if dpi else f"tile {worst}"
+            v.fail(f"the colours differ {here} and {there}: by {worst_angle:.0f} degrees of hue "
+                   f"in {where}")
+            ok = False
+    return ok
 
 
 def margin_check(picture, v, least=1):

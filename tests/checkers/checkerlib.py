@@ -6,7 +6,9 @@ printed on a line starting with "FAIL:"), 2 usage error or the reader it needs
 is not installed (the message then says "not installed").
 """
 import argparse
+import itertools
 import os
+import re
 import shutil
 import struct
 import sys
@@ -154,24 +156,57 @@ class Bitmap:
         return w, h
 
 
+def _add_bytes(a, b):
+    """The bytewise sum modulo 256 of two equally long byte strings, computed
+    on whole numbers (each byte's top bit added apart so no carry crosses)."""
+    n = len(a)
+    x, y = int.from_bytes(a, "little"), int.from_bytes(b, "little")
+    low = int.from_bytes(b"\x7f" * n, "little")
+    return (((x & low) + (y & low)) ^ ((x ^ y) & ~low)).to_bytes(n, "little")
+
+
 def unfilter_png_row(f, line, prev, bpp):
     """Undoes PNG filter f (1 to 4) on one row in place, given the row above
     (prev, already unfiltered) and the bytes a pixel takes; filter 0 and any
     other leave the row as it is."""
-    for i in range(len(line)):
+    if f == 0 or f > 4:
+        return
+    if f == 2:  # Up: every byte at once
+        line[:] = _add_bytes(bytes(line), bytes(prev))
+        return
+    if f == 1:  # Sub: a running sum along each channel
+        for k in range(bpp):
+            line[k::bpp] = bytes(itertools.accumulate(line[k::bpp], lambda s, d: (s + d) & 255))
+        return
+    # Paeth over a stretch where nothing changes (no difference byte, and the
+    # row above equal to itself a pixel to the left) predicts the pixel to the
+    # left: the stretch repeats the pixel before it, and is copied at once.
+    n = len(line)
+    skips = []
+    if f == 4 and n > bpp:
+        same = (int.from_bytes(line[bpp:], "little")
+                | (int.from_bytes(prev[bpp:], "little") ^ int.from_bytes(prev[:-bpp], "little")))
+        skips = [(m.start() + bpp, m.end() + bpp)
+                 for m in re.finditer(rb"\x00{16,}", same.to_bytes(n - bpp, "little"))]
+    skips.append((n, n))
+    k, i = 0, 0
+    while i < n:
+        if i == skips[k][0]:
+            s, e = skips[k]
+            k += 1
+            line[s:e] = (bytes(line[s - bpp:s]) * ((e - s) // bpp + 1))[:e - s]
+            i = e
+            continue
         a = line[i - bpp] if i >= bpp else 0
         b = prev[i]
         c = prev[i - bpp] if i >= bpp else 0
-        if f == 1:
-            line[i] = (line[i] + a) & 255
-        elif f == 2:
-            line[i] = (line[i] + b) & 255
-        elif f == 3:
-            line[i] = (line[i] + (a + b) // 2) & 255
-        elif f == 4:
+        i += 1
+        if f == 3:
+            line[i - 1] = (line[i - 1] + (a + b) // 2) & 255
+        else:
             p = a + b - c
             pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
-            line[i] = (line[i] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
+            line[i - 1] = (line[i - 1] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
 
 
 def check_png_resolution(data, ppi, v):

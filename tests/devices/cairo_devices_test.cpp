@@ -19,7 +19,7 @@ namespace {
 
 bool is_new_row(const DeviceEntry* row) {
   return row == &kSvgDevice || row == &kPdfDevice || row == &kPngDevice || row == &kPng300Device ||
-         row == &kPng600Device;
+         row == &kPng600Device || row == &kEpsDevice;
 }
 
 // The row a device string chose before the new rows were added.
@@ -55,16 +55,17 @@ TEST(K7DEV, NamesOfTheCairoDevices) {
   struct Case {
     const char* name;
     int32_t idev;
-  } cases[] = {{"SVG", 23},    {"svg", 23},    {"PDF", 24}, {"PNG", 25},  {"PNG150", 25},
-               {"PNG300", 26}, {"PNG600", 27}, {"SVGA", 7}, {"SVGAH", 9}, {"PCL", 17},
-               {"POST", 13},   {"PM", -1},     {"SVGX", 23}};
+  } cases[] = {{"SVG", 23},    {"svg", 23},    {"PDF", 24},  {"PNG", 25},  {"PNG150", 25},
+               {"PNG300", 26}, {"PNG600", 27}, {"SVGA", 7},  {"SVGAH", 9}, {"PCL", 17},
+               {"POST", 13},   {"PM", -1},     {"SVGX", 23}, {"EPS", 28},  {"eps", 28},
+               {"EPSON", 11},  {"EPSF", 28}};
   for (const Case& k : cases) {
     test::TestContext t;
     K7DEV(t.c, k.name);
     if (k.idev >= 0) {
       EXPECT_EQ(t.c.dev.IDEV, k.idev) << k.name;
     }
-    EXPECT_EQ(find_device(std::string(k.name) == "svg" ? "SVG" : k.name)->code, k.idev) << k.name;
+    EXPECT_EQ(find_device(upper(k.name))->code, k.idev) << k.name;
   }
 }
 
@@ -177,6 +178,35 @@ TEST(SvgDevice, PagesAreCroppedToTheInkWithAMargin) {
   // One inch by half an inch, widened by the line and a 4-point margin.
   EXPECT_NE(svg.find("width=\"82pt\" height=\"46pt\" viewBox=\"0 0 82 46\""), std::string::npos)
       << svg;
+}
+
+TEST(EpsDevice, AnUprightFigureWhoseBoxIsTheInk) {
+  test::TestContext t;
+  t.os.clock = 1103018703;
+  const std::string eps = run(
+      t, "EPS",
+      {"NAME:", "PEN:RED", "MOVE:1,1", "DRAW:2,1.5", "PEN:BLUE", "LTYPE:2", "DRAW:2,2", "STOP:"});
+  EXPECT_EQ(eps.rfind("%!PS-Adobe-3.0 EPSF-3.0\n", 0), 0u) << eps.substr(0, 200);
+  // One inch by an inch, widened by half the 0.9-point line on each side,
+  // out to whole points: no margin, and not turned.
+  EXPECT_NE(eps.find("\n%%BoundingBox: 0 0 74 74\n"), std::string::npos) << eps.substr(0, 400);
+  EXPECT_EQ(eps.find("rotate"), std::string::npos);
+  EXPECT_EQ(eps.find("Landscape"), std::string::npos);
+  // The colours of the other figures, and the dash pattern.
+  EXPECT_NE(eps.find("0.839216 0.152941 0.156863 rg"), std::string::npos);
+  EXPECT_NE(eps.find("0.121569 0.372549 0.74902 rg"), std::string::npos);
+  EXPECT_NE(eps.find("] 0 d"), std::string::npos);
+  // The date is the run's clock, so equal runs give equal files.
+  EXPECT_NE(eps.find("\n%%CreationDate: Tue Dec 14 10:05:03 2004\n"), std::string::npos)
+      << eps.substr(0, 400);
+  EXPECT_EQ(t.messages(), "");
+}
+
+TEST(EpsDevice, AnEmptyPageIsABlankPoint) {
+  test::TestContext t;
+  const std::string eps = run(t, "EPS", {"NAME:", "STOP:"});
+  EXPECT_NE(eps.find("\n%%BoundingBox: 0 0 1 1\n"), std::string::npos) << eps.substr(0, 400);
+  EXPECT_NE(eps.find("%%EOF"), std::string::npos);
 }
 
 TEST(SvgDevice, AnEmptyPageIsAValidEmptyFigure) {

@@ -16,8 +16,8 @@ namespace {
 TEST(K7DEV, NamesInTryOrder) {
   // An unknown name is followed by what was asked and the devices there are.
   const std::string kKnown = "the devices are: HPGL, EGA, VGA, TEK, EPSON, PCL75, PCL150, PCL, "
-                             "POST, NULL, XQ, LINE, DOT, DMPL, API, PM, SPAWN, SVG, PDF, PNG300, "
-                             "PNG600, PNG.\n";
+                             "POST, NULL, XQ, LINE, DOT, DMPL, API, PM, SPAWN, SVG, PDF, EPS, "
+                             "PNG300, PNG600, PNG.\n";
   struct Case {
     const char* name;
     int32_t idev;

@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Checks that the manual documents every statement and every SET option.
+"""Checks that the manual documents every statement, SET option and device.
 
 The statement keywords are read from the keyword table in
 src/frontend/interpreter.cpp and the SET option names from the option table
@@ -8,9 +8,13 @@ names it with its colon (`### \`XAXIS:\``); only the first six letters of a
 keyword count, as for the program (`VERSION:` documents VERSIO). A SET option
 is documented by a table row that begins with its name in backticks. A
 statement heading that names no keyword of the table fails too, so the
-manual cannot keep a statement the program no longer has.
+manual cannot keep a statement the program no longer has. The devices --help
+lists (src/frontend/help.cpp) each need a row of the manual's device table
+that names them in backticks in its first cell, and a mention in the -D
+paragraph of each man page given (a file ending in .1: `.BR NAME` or
+`.B NAME`).
 
-usage: check_coverage.py SOURCE_DIR MANUAL [MANUAL ...]
+usage: check_coverage.py SOURCE_DIR MANUAL [MANUAL ...] [PAGE.1 ...]
 """
 import re
 import sys
@@ -36,9 +40,18 @@ def main():
     options = table_names(f"{src}/frontend/set_options.cpp", "kOptions")
     if len(keywords) < 10 or len(options) < 10:
         sys.exit(f"tables too short: {len(keywords)} keywords, {len(options)} options")
+    with open(f"{src}/frontend/help.cpp", encoding="utf-8") as f:
+        help_text = f.read()
+    table = help_text[help_text.find("kDeviceHelp[]"):]
+    devices = re.findall(r'^\s*\{"([A-Z0-9]+)",', table[:table.find("};")], re.M)
+    if len(devices) < 10:
+        sys.exit(f"device table too short: {len(devices)} devices")
+    pages = [p for p in sys.argv[2:] if p.endswith(".1")]
+    manuals = [p for p in sys.argv[2:] if not p.endswith(".1")]
     headed = set()
     rows = set()
-    for manual in sys.argv[2:]:
+    device_rows = set()
+    for manual in manuals:
         with open(manual, encoding="utf-8") as f:
             for line in f:
                 if re.match(r"#{2,4} ", line):
@@ -46,6 +59,7 @@ def main():
                 m = re.match(r"\|\s*`([A-Z0-9_]+)`", line)
                 if m:
                     rows.add(m.group(1))
+                    device_rows.update(re.findall(r"`([A-Z0-9]+)`", line.split("|")[1]))
     problems = []
     documented = {w[:6] for w in headed}
     for kw in keywords:
@@ -57,9 +71,22 @@ def main():
     for opt in options:
         if opt not in rows:
             problems.append(f"SET option {opt}: no table row in the manual")
+    for dev in devices:
+        if dev not in device_rows:
+            problems.append(f"device {dev}: no row of the device table in the manual")
+    for page in pages:
+        with open(page, encoding="utf-8") as f:
+            text = f.read()
+        para = text[text.find(".BI \\-D device"):]
+        para = para[:para.find(".TP", 1)]
+        named = set(re.findall(r"^\.BR? ([A-Z0-9]+)", para, re.M))
+        for dev in devices:
+            if dev not in named:
+                problems.append(f"device {dev}: not in the -D list of {page}")
     for p in problems:
         print(p)
-    print(f"{len(keywords)} statements, {len(options)} SET options, {len(problems)} problems")
+    print(f"{len(keywords)} statements, {len(options)} SET options, {len(devices)} devices, "
+          f"{len(problems)} problems")
     return 1 if problems else 0
 
 

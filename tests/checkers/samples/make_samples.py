@@ -143,6 +143,37 @@ write("bad/seam.svg", svg(60, 40, '<path d="M4 4H56V20.5H4Z" fill="#d62728"/>\n'
                                   '<path d="M4 20.5H56V36H4Z" fill="#d62728"/>\n'))
 
 
+# EPS figure and its SVG: a red frame, a blue diagonal and a green square,
+# the EPS cropped to the ink. Bad: a box with a wide white border, the figure
+# in greys, and the figure turned a quarter.
+write("figure.svg", svg(120, 80, '<path d="M4 4H116V76H4Z" fill="none" stroke="#d62728" '
+                                 'stroke-width="2"/>\n'
+                                 '<path d="M10 70L110 10" stroke="#1f5fbf" stroke-width="3" '
+                                 'stroke-linecap="round"/>\n'
+                                 '<path d="M20 20H40V40H20Z" fill="#2a8a2a"/>\n'))
+FIGURE = ("2 setlinewidth 0.839 0.153 0.157 setrgbcolor\n"
+          "1 73 moveto 113 73 lineto 113 1 lineto 1 1 lineto closepath stroke\n"
+          "3 setlinewidth 1 setlinecap 0.122 0.373 0.749 setrgbcolor\n"
+          "7 7 moveto 107 67 lineto stroke\n"
+          "0.165 0.541 0.165 setrgbcolor 17 37 moveto 37 37 lineto 37 57 lineto 17 57 lineto "
+          "closepath fill\n")
+
+
+def eps_figure(box, body):
+    return ("%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: " + box + "\n%%Pages: 1\n%%EndComments\n"
+            + body + "showpage\n%%EOF\n")
+
+
+write("figure.eps", eps_figure("0 0 114 74", FIGURE))
+write("bad/loose.eps", eps_figure("-10 -10 124 84", FIGURE))
+write("bad/grey.eps", eps_figure("0 0 114 74", FIGURE.replace("0.839 0.153 0.157 setrgbcolor",
+                                                               "0.4 setgray")
+                                 .replace("0.122 0.373 0.749 setrgbcolor", "0.2 setgray")
+                                 .replace("0.165 0.541 0.165 setrgbcolor", "0.5 setgray")))
+write("bad/sideways.eps", eps_figure("0 0 74 114", "74 0 translate 90 rotate\n" + FIGURE))
+write("bad/notenc.eps", FIGURE.join(["%!PS-Adobe-3.0\n%%BoundingBox: 0 0 114 74\n%%EndComments\n",
+                                     "showpage\n"]))
+
 # PNG: the same square, 60 x 40 pixels at 72 pixels an inch; a copy with a
 # damaged data chunk, one that does not say its resolution, one at 96.
 def png_square(ppi=72):
