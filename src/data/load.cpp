@@ -798,8 +798,17 @@ int32_t read_json(Context& c, ReadPlan& plan, std::FILE* f) {
     unknown = true;
     return false;
   };
-  auto row = [&](const std::vector<double>& values) {
+  auto row = [&](const std::vector<double>& values, const std::vector<std::string>& texts) {
     any = true;
+    const int32_t xcol = d.ICOL[kX];
+    const bool xtext = xcol >= 1 && static_cast<size_t>(xcol) <= texts.size() &&
+                       !texts[static_cast<size_t>(xcol - 1)].empty();
+    if (plan.dates == ReadPlan::Dates::None && xtext && !plan.expr[kX] && d.NOFF + d.NPTS == 0) {
+      // A key of ISO dates read as X is a date column, as in a delimited file.
+      double t = 0.0;
+      if (parse_iso_date(texts[static_cast<size_t>(xcol - 1)], t))
+        plan.dates = ReadPlan::Dates::Iso;
+    }
     for (int32_t i = 0; i < d.NCOLS; ++i) {
       const double v = static_cast<size_t>(i) < values.size()
                            ? values[static_cast<size_t>(i)]
@@ -807,9 +816,15 @@ int32_t read_json(Context& c, ReadPlan& plan, std::FILE* f) {
       d.COLD[i] = v;
       d.COLS[i] = to_real(v);
     }
-    if (plan.dates == ReadPlan::Dates::Epoch && d.ICOL[kX] >= 1 &&
-        !std::isnan(d.COLD[d.ICOL[kX] - 1]))
-      set_date_column(c, d.ICOL[kX], date_value(plan, d.COLD[d.ICOL[kX] - 1]));
+    if (plan.dates == ReadPlan::Dates::Epoch && xcol >= 1 && !std::isnan(d.COLD[xcol - 1])) {
+      set_date_column(c, xcol, date_value(plan, d.COLD[xcol - 1]));
+    } else if (plan.dates != ReadPlan::Dates::None && plan.dates != ReadPlan::Dates::Epoch &&
+               xcol >= 1) {
+      // Dates in JSON are strings; a record has no line, its number stands in.
+      const std::string_view t =
+          xtext ? std::string_view(texts[static_cast<size_t>(xcol - 1)]) : std::string_view();
+      set_date_column(c, xcol, date_field(c, plan, t, d.NOFF + d.NPTS + 1, xcol));
+    }
     Flush fl;
     if (add_point(c, plan, fl)) return true;
     stopped = fl == Flush::Fail;

@@ -51,7 +51,9 @@ TEST(ParseIsoDate, ReadsDatesTimesAndZones) {
     double s = 12345.0;
     const bool ok = parse_iso_date(k.text, s);
     EXPECT_EQ(ok, !std::isnan(k.seconds)) << k.text;
-    if (ok && !std::isnan(k.seconds)) EXPECT_DOUBLE_EQ(s, k.seconds) << k.text;
+    if (ok && !std::isnan(k.seconds)) {
+      EXPECT_DOUBLE_EQ(s, k.seconds) << k.text;
+    }
   }
 }
 
@@ -86,7 +88,9 @@ TEST(ParseDateFormat, ReadsByTheFormat) {
     double s = 12345.0;
     const bool ok = parse_date_format(k.text, k.format, s);
     EXPECT_EQ(ok, !std::isnan(k.seconds)) << k.text << " / " << k.format;
-    if (ok && !std::isnan(k.seconds)) EXPECT_DOUBLE_EQ(s, k.seconds) << k.text;
+    if (ok && !std::isnan(k.seconds)) {
+      EXPECT_DOUBLE_EQ(s, k.seconds) << k.text;
+    }
   }
 }
 
