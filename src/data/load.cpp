@@ -134,6 +134,11 @@ bool take_date_specifier(Context& c, std::string& specs, ReadPlan& plan) {
     auto fail = [&](const std::string& what, size_t at) {
       K7MSG(c, "ERROR: LOAD specifier X=" + std::string(e) + ": " + what + " at position " +
                    std::to_string(at + 1) + ".");
+      // The item goes, so that no other reading of it adds its own error.
+      item.clear();
+      specs.clear();
+      for (const std::string& other : items)
+        if (!other.empty()) specs += (specs.empty() ? "" : ",") + other;
       return false;
     };
     if (found) return fail("a second date specifier", 0);
@@ -880,6 +885,17 @@ bool plain_file_start(Context& c, const DataInput& in, std::vector<std::string>&
   return true;
 }
 
+// Dates by a format are read from delimited files only: their texts may
+// hold blanks, which part the values of a plain file. True, after the error,
+// when a plain source is asked for them.
+bool format_dates_in_plain(Context& c, const ReadPlan& plan) {
+  if (plan.dates != ReadPlan::Dates::Format) return false;
+  K7MSG(c, "ERROR: " + c.data.NAME +
+               ": dates by a format are read from delimited files (.csv, .tsv or SET "
+               "SEPARATOR).");
+  return true;
+}
+
 // The read phase: returns the status (0, 1 file not opened, 2 no data).
 int32_t read_phase(Context& c, std::string_view buf) {
   DataState& d = c.data;
@@ -990,6 +1006,7 @@ int32_t read_phase(Context& c, std::string_view buf) {
       missing_warning(c, plan);
       return st != 0 ? st : finish_dates(c, plan);
     }
+    if (format_dates_in_plain(c, plan)) return 0;
     std::vector<std::string> header;
     int64_t header_line = 0;
     if (!plain_file_start(c, in, header, header_line, held)) {
@@ -1000,13 +1017,7 @@ int32_t read_phase(Context& c, std::string_view buf) {
     if (!resolve_columns(c, plan, header, header_line)) return 0;
   }
   if (needs_names(plan) && !resolve_columns(c, plan, {}, 0)) return 0;
-  if (plan.dates == ReadPlan::Dates::Format) {
-    // Dates in text may hold blanks, which part the plain file's values.
-    K7MSG(c, "ERROR: " + d.NAME +
-                 ": dates by a format are read from delimited files (.csv, .tsv or SET "
-                 "SEPARATOR).");
-    return 0;
-  }
+  if (!file && format_dates_in_plain(c, plan)) return 0;
 
   // Read the points.
   for (;;) {
