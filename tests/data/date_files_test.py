@@ -84,6 +84,24 @@ def logger_csv():
     return "\n".join(out) + "\n"
 
 
+def logger_json():
+    """The logger's records as a web service gives them: ISO strings, null
+    where the sensor failed."""
+    import json
+    recs = []
+    for line in logger_csv().splitlines():
+        w = line.split(",")
+        if line.startswith("#") or w[0] == "time":
+            continue
+        recs.append({"time": w[0], "temp_c": None if w[1] == "NaN" else float(w[1])})
+    return json.dumps({"data": recs}, indent=1) + "\n"
+
+
+def json_points(text):
+    import json
+    return [(seconds(r["time"]), r["temp_c"]) for r in json.loads(text)["data"]]
+
+
 def logger_points(text):
     pts = []
     for line in text.splitlines():
@@ -124,6 +142,12 @@ CASES = [
      "LOAD:greenhouse.csv,x=#time,y=#temp_c\n",
      {"greenhouse.csv": logger_csv},
      lambda made: logger_points(made["greenhouse.csv"]),
+     ["Sun", "Mon", "Tue", "Wed", "Thu"]),
+    ("json records: ISO strings, null holes",
+     ("2024-06-02,2024-06-06", True), "10,30",
+     "LOAD:greenhouse.json,x=#time,y=#temp_c\n",
+     {"greenhouse.json": logger_json},
+     lambda made: json_points(made["greenhouse.json"]),
      ["Sun", "Mon", "Tue", "Wed", "Thu"]),
     ("unix seconds near 1.7e9 at one-second steps: a line, not a staircase",
      ("2023-11-14T23:55,2023-11-15T00:07", False), "0,600",
