@@ -62,12 +62,11 @@ struct ReadPlan {
   std::array<std::optional<ColumnExpr>, kSlots> expr;
   int64_t missing = 0;
 
-  // A date column read into X: ISO 8601 texts (named by time() on text, or
-  // recognised in a delimited file), texts by a format (date()), or Unix
-  // seconds (time() on numbers).
+  // A date column read into X: ISO 8601 texts (recognised in a delimited or
+  // JSON file), texts by a format (x=date(#n,"FORMAT")), or Unix seconds
+  // (x=time(#n)).
   enum class Dates { None, Iso, Format, Epoch } dates = Dates::None;
   std::string date_format;
-  std::string date_spec; // the specifier as written, for messages
   // The X axis's date encoding when it has one before the read; otherwise
   // the values are days after the first date until the data set's span
   // chooses the encoding.
@@ -172,7 +171,6 @@ bool take_date_specifier(Context& c, std::string& specs, ReadPlan& plan) {
     if (!trimmed_both(e.substr(i + 1)).empty()) return fail("nothing may follow ')'", i + 1);
     plan.dates = is_date ? ReadPlan::Dates::Format : ReadPlan::Dates::Epoch;
     plan.date_format = format;
-    plan.date_spec = std::string(e);
     item = "x=" + column;
   }
   if (!found) return true;
