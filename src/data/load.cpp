@@ -183,8 +183,8 @@ bool take_date_specifier(Context& c, std::string& specs, ReadPlan& plan) {
 // Reads the text of a date field into the X column's value. Empty fields and
 // missing words are missing values; a text that is no date for its format is
 // one too, with an error for the first of a data set.
-double date_field(Context& c, ReadPlan& plan, std::string_view field, int64_t line,
-                  int32_t column) {
+double date_field(Context& c, ReadPlan& plan, std::string_view field, int64_t line, int32_t column,
+                  std::string_view place = "line") {
   const double nan = std::numeric_limits<double>::quiet_NaN();
   const std::string_view t = field_trim(field);
   if (t.empty() || missing_token(t)) return nan;
@@ -204,7 +204,8 @@ double date_field(Context& c, ReadPlan& plan, std::string_view field, int64_t li
                                : plan.dates == ReadPlan::Dates::Epoch ? "Unix seconds"
                                                                       : "an ISO 8601 date";
       K7MSG(c, "ERROR: bad date \"" + std::string(t) + "\" for " + form + " in " + c.data.NAME +
-                   " line " + std::to_string(line) + " column " + std::to_string(column) + ".");
+                   " " + std::string(place) + " " + std::to_string(line) + " column " +
+                   std::to_string(column) + ".");
     }
     return nan;
   }
@@ -823,10 +824,10 @@ int32_t read_json(Context& c, ReadPlan& plan, std::FILE* f) {
       set_date_column(c, xcol, date_value(plan, d.COLD[xcol - 1]));
     } else if (plan.dates != ReadPlan::Dates::None && plan.dates != ReadPlan::Dates::Epoch &&
                xcol >= 1) {
-      // Dates in JSON are strings; a record has no line, its number stands in.
+      // Dates in JSON are strings; an error names the record by its number.
       const std::string_view t =
           xtext ? std::string_view(texts[static_cast<size_t>(xcol - 1)]) : std::string_view();
-      set_date_column(c, xcol, date_field(c, plan, t, d.NOFF + d.NPTS + 1, xcol));
+      set_date_column(c, xcol, date_field(c, plan, t, d.NOFF + d.NPTS + 1, xcol, "record"));
     }
     Flush fl;
     if (add_point(c, plan, fl)) return true;

@@ -283,8 +283,9 @@ TEST(K7LOAD, ColumnNamesAndExpressionsReportWhatIsWrong) {
 }
 
 // Date specifiers that cannot be read load nothing and say where they stop
-// making sense; dates by a format need a delimited file.
-TEST(K7LOAD, DateSpecifiersReportWhatIsWrong) {
+// making sense; dates by a format need a delimited file. A text that is no
+// date is a missing value, the first of a file an error naming where it is.
+TEST(K7LOAD, DateSpecifiersAndBadDatesReportWhatIsWrong) {
   LoadFixture f;
   f.dir.write("d.csv", "day,v\n31/01/2012,1\n");
   f.dir.write("d.dat", "31/01/2012 1\n");
@@ -308,6 +309,15 @@ TEST(K7LOAD, DateSpecifiersReportWhatIsWrong) {
     EXPECT_EQ(f.d().NOFF, 0) << k.arg;
     EXPECT_TRUE(has(f.t.messages(), k.message)) << k.arg << "\n" << f.t.messages();
   }
+  f.dir.write("r.json", "[{\"t\": \"2012-01-31\", \"v\": 1}, {\"t\": \"2012-02-30\", \"v\": 2},"
+                        " {\"t\": \"2012-02-02\", \"v\": 3}, {\"t\": \"Feb 3\", \"v\": 4}]");
+  EXPECT_EQ(f.load("r.json,x=#t,y=#v"), 0);
+  EXPECT_EQ(f.d().NOFF, 4);
+  EXPECT_TRUE(std::isnan(f.d().X[1]));
+  EXPECT_TRUE(has(f.t.messages(), "ERROR: bad date \"2012-02-30\" for an ISO 8601 date in " +
+                                      f.dir.file("r.json") + " record 2 column 1.\n"))
+      << f.t.messages();
+  EXPECT_FALSE(has(f.t.messages(), "\"Feb 3\"")) << "one error per file";
 }
 
 // A data set of dates past the point buffer: the values in the scratch file
