@@ -13,6 +13,7 @@
 #include "common/records/axis_settings.h"
 #include "common/statement.h"
 #include "data/autoscale.h"
+#include "data/dates.h"
 #include "graphics/clip.h"
 #include "graphics/pens.h"
 
@@ -59,6 +60,23 @@ bool read_range(Context& c, std::string_view arg, bool polar, float& lo, float& 
   return read_field(c, sub(arg, 1, comma - 1), lo) && read_field(c, second.view(), hi);
 }
 
+// Limits written as dates (2012-01-01,2012-12-31 or date-times): the axis
+// takes the date encoding their span calls for, and lo and hi are the limits
+// in it. False, leaving the axis alone, when either limit is not a date.
+bool date_range(std::string_view arg, AxisState& a, float& lo, float& hi) {
+  const size_t comma = arg.find(',');
+  if (comma == std::string_view::npos) return false;
+  double t0 = 0.0, t1 = 0.0;
+  if (!parse_iso_date(arg.substr(0, comma), t0) || !parse_iso_date(arg.substr(comma + 1), t1))
+    return false;
+  const DateAxis d = date_axis_for(t0, t1);
+  a.DATEU = d.unit;
+  a.DATE0 = d.base;
+  lo = static_cast<float>(date_to_axis(d, t0));
+  hi = static_cast<float>(date_to_axis(d, t1));
+  return true;
+}
+
 // Minimum, maximum and scale of one axis from a range. Equal limits would
 // give a zero scale, and limits whose difference overflows no scale at all:
 // both are rejected and the axis keeps what it had.
@@ -100,6 +118,23 @@ void draw_typed_axis(Context& c, AxisState& a, std::string_view type, char name,
     draw_log_axis(c, a, name, autoscaled);
   } else if (rad) {
     draw_radian_axis(c, a, name);
+  } else if (lin && a.DATEU != 0) {
+    // A date axis: ticks on whole days, months or years, labelled by the
+    // date label kind of its encoding whatever the other axes are labelled.
+    const DateAxis d{a.DATEU, a.DATE0};
+    if (a.AUTOTK) {
+      double first = 0.0, step = 1.0, minor = 1.0;
+      date_ticks(d, a.MIN, static_cast<double>(a.SCALE) * a.LENGTH, first, step, minor);
+      a.FIRST = static_cast<float>(first);
+      a.LABINT = static_cast<float>(step);
+      a.MININT = static_cast<float>(minor);
+    }
+    int32_t& kind = c.dev.NFMT[kFmtKind];
+    const int32_t saved = kind;
+    kind = a.DATEU;
+    K7ALIN(c, a.ORGX, a.ORGY, a.TITLE.view(), a.TITLE.len(), a.SIDE, a.LENGTH, a.ANGLE, a.MIN,
+           a.SCALE, a.FIRST, a.LABINT, a.MININT, c.axes.TICLEN, name);
+    kind = saved;
   } else if (lin || bar) {
     // Bar axes keep a quarter of the label interval as the bar width and
     // have no minor ticks of their own.
@@ -153,13 +188,18 @@ void axis_handler(Context& c, std::string_view arg, AxisId axis, bool draw, bool
   } else {
     if (asks_auto(arg)) {
       a.AUTO = true;
+      a.DATEU = 0; // the data will say whether it is a date axis
       return;
     }
     a.AUTO = false;
     float lo = 0.0f, hi = 0.0f;
-    if (!read_range(c, arg, a.TYPE == "POL", lo, hi)) {
+    if (axis == kAxisX && date_range(arg, a, lo, hi)) {
+      // Limits written as dates make a date axis.
+    } else if (!read_range(c, arg, a.TYPE == "POL", lo, hi)) {
       K7MSG(c, "ERROR: AXIS statement.");
       return;
+    } else {
+      a.DATEU = 0;
     }
     if (!set_range(c, a, lo, hi) || !draw) return;
   }

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "common/messages.h"
+#include "data/dates.h"
 
 namespace k7 {
 
@@ -274,6 +275,22 @@ void scale_axis(Context& c, RangePair& r, float length, AxisState& a) {
   }
 }
 
+// Fits a date axis to its range pair: limits on whole steps of its ticks.
+void scale_date_axis(Context& c, RangePair& r, float length, AxisState& a) {
+  if (r.LOW > r.HIGH || !(length > 0.0f)) {
+    K7MSG(c, "ERROR: K7SCAL input");
+    return;
+  }
+  double lo = 0.0, hi = 0.0;
+  date_limits(DateAxis{a.DATEU, a.DATE0}, r.LOW, r.HIGH, lo, hi);
+  a.MIN = static_cast<float>(lo);
+  a.SCALE = static_cast<float>((hi - lo) / length);
+  if (c.run.DEBUGF) {
+    K7MSGR(c, "Picked lower limit: ", a.MIN);
+    K7MSGR(c, "Picked scale factor: ", a.SCALE);
+  }
+}
+
 } // namespace
 
 void reset_range(Context& c, int32_t slot) {
@@ -332,7 +349,10 @@ int32_t autoscale_phase(Context& c, void (*grid_ready)(Context&)) {
       debug_msg(c, style == kStylePolar || style == kStyleCylinder
                        ? "Polar angle autoscaling not supported."
                        : "Autoscaling x-axis.");
-      scale_axis(c, d.R[kX], s.XLEN, s.X);
+      if (s.X.DATEU != 0 && style == kStyle2D)
+        scale_date_axis(c, d.R[kX], s.XLEN, s.X);
+      else
+        scale_axis(c, d.R[kX], s.XLEN, s.X);
     }
   }
   reset_range(c, kX);

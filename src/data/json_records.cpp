@@ -19,7 +19,7 @@ constexpr double kMissing = std::numeric_limits<double>::quiet_NaN();
 class RecordEvents : public nlohmann::json_sax<Json> {
 public:
   RecordEvents(const std::function<bool(const std::vector<std::string>&)>& header,
-               const std::function<bool(const std::vector<double>&)>& row, JsonRead& result)
+               const JsonRow& row, JsonRead& result)
       : header_(header), row_(row), result_(result) {}
 
   bool null() override { return value(kMissing); }
@@ -30,6 +30,8 @@ public:
   bool string(string_t& s) override {
     double v = kMissing;
     if (!field_number(s, '.', v)) v = kMissing;
+    if (static_cast<int>(stack_.size()) == record_depth_ + 1 && key_ >= 0)
+      texts_[static_cast<size_t>(key_)] = s;
     return value(v);
   }
   bool binary(binary_t&) override { return value(kMissing); }
@@ -42,6 +44,7 @@ public:
     stack_.push_back('{');
     if (in_record_start()) {
       values_.assign(names_.size(), kMissing);
+      texts_.assign(names_.size(), std::string());
       key_ = -1;
     }
     return true;
@@ -56,6 +59,7 @@ public:
       index_.emplace(k, key_);
       names_.push_back(k);
       values_.push_back(kMissing);
+      texts_.emplace_back();
     } else {
       key_ = -1; // a key the first record did not have names no column
     }
@@ -69,7 +73,7 @@ public:
       first_ = false;
       if (!header_(names_)) return false;
     }
-    return row_(values_);
+    return row_(values_, texts_);
   }
   bool start_array(std::size_t) override {
     stack_.push_back('[');
@@ -97,7 +101,7 @@ private:
   }
 
   const std::function<bool(const std::vector<std::string>&)>& header_;
-  const std::function<bool(const std::vector<double>&)>& row_;
+  const JsonRow& row_;
   JsonRead& result_;
   std::string stack_; // '[' and '{' of the open containers
   int record_depth_ = -1;
@@ -105,6 +109,7 @@ private:
   std::vector<std::string> names_;
   std::unordered_map<std::string, int> index_;
   std::vector<double> values_;
+  std::vector<std::string> texts_;
   int key_ = -1;
 };
 
@@ -112,7 +117,7 @@ private:
 
 JsonRead read_json_records(std::FILE* f,
                            const std::function<bool(const std::vector<std::string>&)>& header,
-                           const std::function<bool(const std::vector<double>&)>& row) {
+                           const JsonRow& row) {
   JsonRead result;
   RecordEvents events(header, row, result);
   Json::sax_parse(f, &events);

@@ -18,6 +18,10 @@ struct JsonRead {
   size_t byte = 0;   // and where (byte offset)
 };
 
+// One record's values, and the texts of those given as strings (empty for
+// the others), so that a column of dates can be read as dates.
+using JsonRow = std::function<bool(const std::vector<double>&, const std::vector<std::string>&)>;
+
 // Reads the records of f: the objects of the first array that holds objects
 // (the whole file, or the value of a key such as "data"). header gets the
 // first record's keys once, row each record's values in that order (a number,
@@ -25,6 +29,6 @@ struct JsonRead {
 // callback returning false stops the reading.
 JsonRead read_json_records(std::FILE* f,
                            const std::function<bool(const std::vector<std::string>&)>& header,
-                           const std::function<bool(const std::vector<double>&)>& row);
+                           const JsonRow& row);
 
 } // namespace k7

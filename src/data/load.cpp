@@ -20,6 +20,7 @@
 #include "data/arithmetic.h"
 #include "data/autoscale.h"
 #include "data/column_expr.h"
+#include "data/dates.h"
 #include "data/delimited.h"
 #include "data/json_records.h"
 #include "data/reader.h"
@@ -60,7 +61,164 @@ FilePtr open_data_file(Context& c, const std::string& path) {
 struct ReadPlan {
   std::array<std::optional<ColumnExpr>, kSlots> expr;
   int64_t missing = 0;
+
+  // A date column read into X: ISO 8601 texts (recognised in a delimited or
+  // JSON file), texts by a format (x=date(#n,"FORMAT")), or Unix seconds
+  // (x=time(#n)).
+  enum class Dates { None, Iso, Format, Epoch } dates = Dates::None;
+  std::string date_format;
+  // The X axis's date encoding when it has one before the read; otherwise
+  // the values are days after the first date until the data set's span
+  // chooses the encoding.
+  bool axis_known = false;
+  DateAxis axis;
+  bool have_first = false;
+  double first = 0.0;
+  int64_t bad_dates = 0;
 };
+
+// The value of a date column for the X array: the instant (Unix seconds) in
+// the axis's encoding, or days after the data set's first date.
+double date_value(ReadPlan& plan, double seconds) {
+  if (plan.axis_known) return date_to_axis(plan.axis, seconds);
+  if (!plan.have_first) {
+    plan.have_first = true;
+    plan.first = seconds;
+  }
+  return (seconds - plan.first) / 86400.0;
+}
+
+// The items of a specifier list: split at the commas outside quotes and
+// parentheses.
+std::vector<std::string> specifier_items(const std::string& specs) {
+  std::vector<std::string> items;
+  size_t start = 0;
+  int32_t depth = 0;
+  bool quoted = false;
+  for (size_t i = 0; i <= specs.size(); ++i) {
+    const char ch = i < specs.size() ? specs[i] : ',';
+    if (ch == '"') quoted = !quoted;
+    if (quoted && i < specs.size()) continue;
+    if (ch == '(') ++depth;
+    if (ch == ')' && depth > 0) --depth;
+    if (ch == ',' && (depth == 0 || i == specs.size())) {
+      items.push_back(specs.substr(start, i - start));
+      start = i + 1;
+    }
+  }
+  return items;
+}
+
+std::string lower_text(std::string_view t) {
+  std::string r(t);
+  for (char& ch : r)
+    if (ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch - 'A' + 'a');
+  return r;
+}
+
+// Finds x=time(COLUMN) or x=date(COLUMN,"FORMAT") in the specifier list as
+// written (the format keeps its letter case), notes it in the plan and puts
+// x=COLUMN in its place, so that the column is found as any other. False,
+// after the error lines, for a date specifier that cannot be read.
+bool take_date_specifier(Context& c, std::string& specs, ReadPlan& plan) {
+  std::vector<std::string> items = specifier_items(specs);
+  bool found = false;
+  for (std::string& item : items) {
+    const std::string_view t = trimmed_both(item);
+    if (t.size() < 2 || (t[0] != 'x' && t[0] != 'X') || t[1] != '=') continue;
+    const std::string_view e = trimmed_both(t.substr(2));
+    const std::string head = lower_text(e.substr(0, 5));
+    if (head != "time(" && head != "date(") continue;
+    const bool is_date = head == "date(";
+    auto fail = [&](const std::string& what, size_t at) {
+      K7MSG(c, "ERROR: LOAD specifier X=" + std::string(e) + ": " + what + " at position " +
+                   std::to_string(at + 1) + ".");
+      // The item goes, so that no other reading of it adds its own error.
+      item.clear();
+      specs.clear();
+      for (const std::string& other : items)
+        if (!other.empty()) specs += (specs.empty() ? "" : ",") + other;
+      return false;
+    };
+    if (found) return fail("a second date specifier", 0);
+    found = true;
+    // The column: up to the comma or the closing parenthesis outside quotes.
+    size_t i = 5;
+    bool quoted = false;
+    while (i < e.size() && (quoted || (e[i] != ',' && e[i] != ')'))) {
+      if (e[i] == '"') quoted = !quoted;
+      ++i;
+    }
+    const std::string column(trimmed_both(e.substr(5, i - 5)));
+    if (column.size() < 2 || column[0] != '#') return fail("a column (#n or #name) expected", 5);
+    std::string format;
+    if (is_date) {
+      if (i >= e.size() || e[i] != ',') return fail("a format after the column expected", i);
+      ++i;
+      while (i < e.size() && e[i] == ' ')
+        ++i;
+      if (i >= e.size() || e[i] != '"') return fail("a format in double quotes expected", i);
+      const size_t close = e.find('"', i + 1);
+      if (close == std::string_view::npos) return fail("the format's closing quote missing", i);
+      format = std::string(e.substr(i + 1, close - i - 1));
+      std::string why;
+      if (!check_date_format(format, why)) return fail(why, i + 1);
+      i = close + 1;
+      while (i < e.size() && e[i] == ' ')
+        ++i;
+    }
+    if (i >= e.size() || e[i] != ')') return fail("')' expected", i);
+    if (!trimmed_both(e.substr(i + 1)).empty()) return fail("nothing may follow ')'", i + 1);
+    plan.dates = is_date ? ReadPlan::Dates::Format : ReadPlan::Dates::Epoch;
+    plan.date_format = format;
+    item = "x=" + column;
+  }
+  if (!found) return true;
+  specs.clear();
+  for (const std::string& item : items)
+    specs += (specs.empty() ? "" : ",") + item;
+  return true;
+}
+
+// Reads the text of a date field into the X column's value. Empty fields and
+// missing words are missing values; a text that is no date for its format is
+// one too, with an error for the first of a data set.
+double date_field(Context& c, ReadPlan& plan, std::string_view field, int64_t line, int32_t column,
+                  std::string_view place = "line") {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const std::string_view t = field_trim(field);
+  if (t.empty() || missing_token(t)) return nan;
+  double seconds = 0.0;
+  bool ok = false;
+  if (plan.dates == ReadPlan::Dates::Format) {
+    ok = parse_date_format(t, plan.date_format, seconds);
+  } else if (plan.dates == ReadPlan::Dates::Epoch) {
+    ok = field_number(t, c.data.DECIMAL, seconds);
+  } else {
+    ok = parse_iso_date(t, seconds);
+  }
+  if (!ok) {
+    if (plan.bad_dates++ == 0) {
+      const std::string form = plan.dates == ReadPlan::Dates::Format
+                                   ? "the format \"" + plan.date_format + "\""
+                               : plan.dates == ReadPlan::Dates::Epoch ? "Unix seconds"
+                                                                      : "an ISO 8601 date";
+      K7MSG(c, "ERROR: bad date \"" + std::string(t) + "\" for " + form + " in " + c.data.NAME +
+                   " " + std::string(place) + " " + std::to_string(line) + " column " +
+                   std::to_string(column) + ".");
+    }
+    return nan;
+  }
+  return date_value(plan, seconds);
+}
+
+// Puts a value of the X date column into both column stores.
+void set_date_column(Context& c, int32_t column, double v) {
+  c.data.COLD[column - 1] = v;
+  c.data.COLS[column - 1] = std::fabs(v) <= std::numeric_limits<float>::max()
+                                ? static_cast<float>(v)
+                                : std::numeric_limits<float>::quiet_NaN();
+}
 
 // The end of an expression that starts at start: the next comma outside
 // quotes and parentheses.
@@ -241,6 +399,44 @@ float to_real(double v) {
              : std::numeric_limits<float>::quiet_NaN();
 }
 
+// Once a data set of dates is read: the X values, days after its first date
+// until now, become the encoding its span calls for, and the X axis a date
+// axis in it. Nothing to do when the axis had its encoding before the read.
+void settle_dates(Context& c, ReadPlan& plan) {
+  DataState& d = c.data;
+  AxisState& x = c.st.X;
+  if (plan.dates == ReadPlan::Dates::None || plan.axis_known || !plan.have_first) return;
+  if (c.st.STYLE != kStyle2D) return;
+  Extremes& e = d.EXT[kX];
+  if (std::isnan(e.MINV) || std::isnan(e.MAXV)) return;
+  constexpr double kDay = 86400.0;
+  const DateAxis ax = date_axis_for(plan.first + e.MINV * kDay, plan.first + e.MAXV * kDay);
+  const std::function<float(float)> map = [&](float v) {
+    return std::isnan(v) ? v
+                         : to_real(date_to_axis(ax, plan.first + static_cast<double>(v) * kDay));
+  };
+  for (int32_t i = 0; i < d.NPTS; ++i)
+    d.X[i] = map(d.X[i]);
+  if (d.scratch.is_open() && !d.scratch.rewrite_slot(kX, d.NOFF, map)) {
+    K7MSG(c, "ERROR: LOAD Scratch file");
+    d.scratch.close();
+  }
+  e.MINV = map(e.MINV);
+  e.MAXV = map(e.MAXV);
+  RangePair& r = d.R[kX];
+  if (r.LOW <= r.HIGH) {
+    r.LOW = map(r.LOW);
+    r.HIGH = map(r.HIGH);
+  }
+  if (!x.AUTO)
+    K7MSG(
+        c,
+        "Warning: " + d.NAME +
+            ": dates on an X axis with numeric limits; write the XAXIS limits as dates, or AUTO.");
+  x.DATEU = ax.unit;
+  x.DATE0 = ax.base;
+}
+
 // Whether a point of this style may hold a missing value: a series or a
 // polar line breaks there; pies, grids and 3-D data leave the point out.
 bool keeps_gaps(int32_t style) {
@@ -369,6 +565,13 @@ int32_t finish_read(Context& c) {
   d.NOFF += d.NPTS;
   if (c.run.DEBUGF) debug_summary(c);
   return 0;
+}
+
+// finish_read, then the dates of the data set settled.
+int32_t finish_dates(Context& c, ReadPlan& plan) {
+  const int32_t st = finish_read(c);
+  if (st == 0) settle_dates(c, plan);
+  return st;
 }
 
 // Names the data file and line of a reading error.
@@ -538,7 +741,7 @@ int32_t read_delimited(Context& c, ReadPlan& plan, std::FILE* f, char sep, int64
       double v = 0.0;
       bool number = false;
       for (std::string_view fld : fields)
-        number = number || field_number(fld, d.DECIMAL, v);
+        number = number || field_number(fld, d.DECIMAL, v) || parse_iso_date(field_trim(fld), v);
       if (!number) {
         if (lead.size() < kMaxLeadingLines) {
           LeadingLine l{line, {}};
@@ -552,10 +755,23 @@ int32_t read_delimited(Context& c, ReadPlan& plan, std::FILE* f, char sep, int64
       choose_header(c, lead, fields.size(), header, header_line);
       if (!resolve_columns(c, plan, header, header_line)) return 0;
     }
+    const int32_t xcol = d.ICOL[kX];
+    const bool xfield = xcol >= 1 && static_cast<size_t>(xcol) <= fields.size();
+    if (plan.dates == ReadPlan::Dates::None && xfield && !plan.expr[kX] && d.NOFF + d.NPTS == 0) {
+      // A column of ISO dates read as X is a date column without being named one.
+      double v = 0.0;
+      const std::string_view fx = field_trim(fields[static_cast<size_t>(xcol - 1)]);
+      if (!field_number(fx, d.DECIMAL, v) && parse_iso_date(fx, v))
+        plan.dates = ReadPlan::Dates::Iso;
+    }
     for (int32_t i = 0; i < d.NCOLS; ++i) {
       double v = std::numeric_limits<double>::quiet_NaN();
-      if (static_cast<size_t>(i) < fields.size() && !field_number(fields[i], d.DECIMAL, v))
+      if (plan.dates != ReadPlan::Dates::None && i == xcol - 1) {
+        v = date_field(c, plan, xfield ? fields[static_cast<size_t>(i)] : std::string_view(), line,
+                       i + 1);
+      } else if (static_cast<size_t>(i) < fields.size() && !field_number(fields[i], d.DECIMAL, v)) {
         v = std::numeric_limits<double>::quiet_NaN();
+      }
       d.COLD[i] = v;
       d.COLS[i] = to_real(v);
     }
@@ -586,14 +802,32 @@ int32_t read_json(Context& c, ReadPlan& plan, std::FILE* f) {
     unknown = true;
     return false;
   };
-  auto row = [&](const std::vector<double>& values) {
+  auto row = [&](const std::vector<double>& values, const std::vector<std::string>& texts) {
     any = true;
+    const int32_t xcol = d.ICOL[kX];
+    const bool xtext = xcol >= 1 && static_cast<size_t>(xcol) <= texts.size() &&
+                       !texts[static_cast<size_t>(xcol - 1)].empty();
+    if (plan.dates == ReadPlan::Dates::None && xtext && !plan.expr[kX] && d.NOFF + d.NPTS == 0) {
+      // A key of ISO dates read as X is a date column, as in a delimited file.
+      double t = 0.0;
+      if (parse_iso_date(texts[static_cast<size_t>(xcol - 1)], t))
+        plan.dates = ReadPlan::Dates::Iso;
+    }
     for (int32_t i = 0; i < d.NCOLS; ++i) {
       const double v = static_cast<size_t>(i) < values.size()
                            ? values[static_cast<size_t>(i)]
                            : std::numeric_limits<double>::quiet_NaN();
       d.COLD[i] = v;
       d.COLS[i] = to_real(v);
+    }
+    if (plan.dates == ReadPlan::Dates::Epoch && xcol >= 1 && !std::isnan(d.COLD[xcol - 1])) {
+      set_date_column(c, xcol, date_value(plan, d.COLD[xcol - 1]));
+    } else if (plan.dates != ReadPlan::Dates::None && plan.dates != ReadPlan::Dates::Epoch &&
+               xcol >= 1) {
+      // Dates in JSON are strings; an error names the record by its number.
+      const std::string_view t =
+          xtext ? std::string_view(texts[static_cast<size_t>(xcol - 1)]) : std::string_view();
+      set_date_column(c, xcol, date_field(c, plan, t, d.NOFF + d.NPTS + 1, xcol, "record"));
     }
     Flush fl;
     if (add_point(c, plan, fl)) return true;
@@ -650,6 +884,17 @@ bool plain_file_start(Context& c, const DataInput& in, std::vector<std::string>&
   return true;
 }
 
+// Dates by a format are read from delimited files only: their texts may
+// hold blanks, which part the values of a plain file. True, after the error,
+// when a plain source is asked for them.
+bool format_dates_in_plain(Context& c, const ReadPlan& plan) {
+  if (plan.dates != ReadPlan::Dates::Format) return false;
+  K7MSG(c, "ERROR: " + c.data.NAME +
+               ": dates by a format are read from delimited files (.csv, .tsv or SET "
+               "SEPARATOR).");
+  return true;
+}
+
 // The read phase: returns the status (0, 1 file not opened, 2 no data).
 int32_t read_phase(Context& c, std::string_view buf) {
   DataState& d = c.data;
@@ -679,12 +924,17 @@ int32_t read_phase(Context& c, std::string_view buf) {
     source = trimmed_both(text.substr(0, comma));
     if (comma != std::string_view::npos) specs = std::string(text.substr(comma + 1));
   }
+  ReadPlan plan;
+  int32_t errors = 0;
+  if (!take_date_specifier(c, specs, plan)) ++errors;
+  if (c.st.X.DATEU != 0) {
+    plan.axis_known = true;
+    plan.axis = DateAxis{c.st.X.DATEU, c.st.X.DATE0};
+  }
   specs = upper(specs);
 
   // Specifiers.
   static constexpr std::string_view kKeys[kSlots] = {"X=", "Y=", "Z=", "SX=", "SY=", "SZ="};
-  ReadPlan plan;
-  int32_t errors = 0;
   for (int32_t k = 0; k < kSlots; ++k)
     if (!extract_key(c, specs, kKeys[k], d.ICOL[k], d.EXPR[k], plan.expr[k])) ++errors;
   if (style == kStylePie) {
@@ -747,14 +997,15 @@ int32_t read_phase(Context& c, std::string_view buf) {
       const int32_t st = read_json(c, plan, file.get());
       file.reset();
       missing_warning(c, plan);
-      return st != 0 ? st : finish_read(c);
+      return st != 0 ? st : finish_dates(c, plan);
     }
     if (const char sep = file_separator(d, source); sep != 0) {
       const int32_t st = read_delimited(c, plan, file.get(), sep, file_lines);
       file.reset();
       missing_warning(c, plan);
-      return st != 0 ? st : finish_read(c);
+      return st != 0 ? st : finish_dates(c, plan);
     }
+    if (format_dates_in_plain(c, plan)) return 0;
     std::vector<std::string> header;
     int64_t header_line = 0;
     if (!plain_file_start(c, in, header, header_line, held)) {
@@ -765,11 +1016,17 @@ int32_t read_phase(Context& c, std::string_view buf) {
     if (!resolve_columns(c, plan, header, header_line)) return 0;
   }
   if (needs_names(plan) && !resolve_columns(c, plan, {}, 0)) return 0;
+  if (!file && format_dates_in_plain(c, plan)) return 0;
 
   // Read the points.
   for (;;) {
     float* vals = d.COLS.data();
-    const PointRead r = in.f ? read_point(in, d.line, d.NCOLS, vals) : PointRead::End;
+    // Unix seconds are read in double precision: a float holds them only to
+    // within minutes.
+    const bool epoch = plan.dates == ReadPlan::Dates::Epoch;
+    const PointRead r = in.f
+                            ? read_point(in, d.line, d.NCOLS, vals, epoch ? d.COLD.data() : nullptr)
+                            : PointRead::End;
     if (r == PointRead::End) {
       if (in.command_stream) {
         debug_msg(c, "EOF on input stream!");
@@ -792,8 +1049,12 @@ int32_t read_phase(Context& c, std::string_view buf) {
       }
       break;
     }
-    for (int32_t i = 0; i < d.NCOLS; ++i)
-      d.COLD[i] = vals[i];
+    if (!epoch) {
+      for (int32_t i = 0; i < d.NCOLS; ++i)
+        d.COLD[i] = vals[i];
+    } else if (d.ICOL[kX] >= 1 && !std::isnan(d.COLD[d.ICOL[kX] - 1])) {
+      set_date_column(c, d.ICOL[kX], date_value(plan, d.COLD[d.ICOL[kX] - 1]));
+    }
     Flush fl;
     if (!add_point(c, plan, fl)) {
       if (fl == Flush::Fail) return 2;
@@ -802,7 +1063,7 @@ int32_t read_phase(Context& c, std::string_view buf) {
   }
   file.reset();
   missing_warning(c, plan);
-  return finish_read(c);
+  return finish_dates(c, plan);
 }
 
 // Walks the data set block by block: the buffer when it holds everything,

@@ -45,4 +45,25 @@ bool ScratchFile::read(std::array<std::array<float, kBlock>, kSlots>& a, int32_t
   return true;
 }
 
+bool ScratchFile::rewrite_slot(int32_t slot, int64_t n, const std::function<float(float)>& fn) {
+  if (!f_ || slot < 0 || slot >= kSlots) return false;
+  std::fflush(f_);
+  for (int64_t done = 0; done < n;) {
+    const int64_t m = n - done < kBlock ? n - done : kBlock;
+    const long pos = static_cast<long>(done * kSlots * static_cast<int64_t>(sizeof(float)));
+    const size_t count = static_cast<size_t>(m) * kSlots;
+    if (std::fseek(f_, pos, SEEK_SET) != 0 ||
+        std::fread(rec_.data(), sizeof(float), count, f_) != count)
+      return false;
+    for (int64_t i = 0; i < m; ++i)
+      rec_[static_cast<size_t>(i * kSlots + slot)] =
+          fn(rec_[static_cast<size_t>(i * kSlots + slot)]);
+    if (std::fseek(f_, pos, SEEK_SET) != 0 ||
+        std::fwrite(rec_.data(), sizeof(float), count, f_) != count)
+      return false;
+    done += m;
+  }
+  return std::fflush(f_) == 0 && std::fseek(f_, 0, SEEK_END) == 0;
+}
+
 } // namespace k7

@@ -188,7 +188,24 @@ bool parse_data_real(std::string_view tok, float& value) {
   return true;
 }
 
-PointRead read_point(const DataInput& in, std::string& line, int32_t ncols, float* values) {
+namespace {
+
+// A token read as a number in double precision, for the columns that need
+// it; one the double reader does not take (a D exponent, a lone sign) keeps
+// the single-precision value.
+double data_double(std::string_view tok, float value) {
+  if (std::isnan(value)) return std::numeric_limits<double>::quiet_NaN();
+  double d = 0.0;
+  const char* b = tok.data();
+  if (*b == '+') ++b;
+  const auto [p, ec] = std::from_chars(b, tok.data() + tok.size(), d);
+  return ec == std::errc() && p == tok.data() + tok.size() ? d : static_cast<double>(value);
+}
+
+} // namespace
+
+PointRead read_point(const DataInput& in, std::string& line, int32_t ncols, float* values,
+                     double* dvalues) {
   if (ncols <= 0) {
     const int got = next_data_line(in, line);
     return got > 0 ? PointRead::Point : got == 0 ? PointRead::End : PointRead::Error;
@@ -214,6 +231,7 @@ PointRead read_point(const DataInput& in, std::string& line, int32_t ncols, floa
         if (!missing_token(tok)) return PointRead::Error;
         values[got] = std::numeric_limits<float>::quiet_NaN();
       }
+      if (dvalues) dvalues[got] = data_double(tok, values[got]);
       ++got;
     }
   }

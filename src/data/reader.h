@@ -60,7 +60,9 @@ enum class PointRead { Point, End, Error };
 // Reads the next point's ncols values into values (ncols 0: one line is
 // consumed, nothing read). End: the input ended before the point was complete
 // (a partial point is dropped); Error: a value is not a number, or the input
-// could not be read. line is a reused work buffer.
-PointRead read_point(const DataInput& in, std::string& line, int32_t ncols, float* values);
+// could not be read. line is a reused work buffer. dvalues, when given, gets
+// the same values read in double precision.
+PointRead read_point(const DataInput& in, std::string& line, int32_t ncols, float* values,
+                     double* dvalues = nullptr);
 
 } // namespace k7

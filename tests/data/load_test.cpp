@@ -282,6 +282,77 @@ TEST(K7LOAD, ColumnNamesAndExpressionsReportWhatIsWrong) {
       << f.t.messages();
 }
 
+// Date specifiers that cannot be read load nothing and say where they stop
+// making sense; dates by a format need a delimited file. A text that is no
+// date is a missing value, the first of a file an error naming where it is.
+TEST(K7LOAD, DateSpecifiersAndBadDatesReportWhatIsWrong) {
+  LoadFixture f;
+  f.dir.write("d.csv", "day,v\n31/01/2012,1\n");
+  f.dir.write("d.dat", "31/01/2012 1\n");
+  struct Case {
+    const char* arg;
+    const char* message;
+  } cases[] = {
+      {"d.csv,x=date(#1),y=#2", "ERROR: LOAD specifier X=date(#1): a format after the column "
+                                "expected at position 8."},
+      {"d.csv,x=date(#1,\"%d/%q/%Y\"),y=#2",
+       "ERROR: LOAD specifier X=date(#1,\"%d/%q/%Y\"): unknown conversion %q in the format at "
+       "position 10."},
+      {"d.csv,x=date(#1,\"%d/%m/%Y),y=#2", "the format's closing quote missing"},
+      {"d.csv,x=time(1),y=#2", "a column (#n or #name) expected at position 6."},
+      {"d.csv,x=time(#1)+1,y=#2", "nothing may follow ')' at position 9."},
+      {"d.dat,x=date(#1,\"%d/%m/%Y\"),y=#2",
+       "d.dat: dates by a format are read from delimited files"},
+  };
+  for (const Case& k : cases) {
+    EXPECT_EQ(f.load(k.arg), 0) << k.arg;
+    EXPECT_EQ(f.d().NOFF, 0) << k.arg;
+    EXPECT_TRUE(has(f.t.messages(), k.message)) << k.arg << "\n" << f.t.messages();
+  }
+  f.dir.write("r.json", "[{\"t\": \"2012-01-31\", \"v\": 1}, {\"t\": \"2012-02-30\", \"v\": 2},"
+                        " {\"t\": \"2012-02-02\", \"v\": 3}, {\"t\": \"Feb 3\", \"v\": 4}]");
+  EXPECT_EQ(f.load("r.json,x=#t,y=#v"), 0);
+  EXPECT_EQ(f.d().NOFF, 4);
+  EXPECT_TRUE(std::isnan(f.d().X[1]));
+  EXPECT_TRUE(has(f.t.messages(), "ERROR: bad date \"2012-02-30\" for an ISO 8601 date in " +
+                                      f.dir.file("r.json") + " record 2 column 1.\n"))
+      << f.t.messages();
+  EXPECT_FALSE(has(f.t.messages(), "\"Feb 3\"")) << "one error per file";
+}
+
+// A data set of dates past the point buffer: the values in the scratch file
+// become the axis's encoding as those in memory do, and the autoscaled axis
+// starts on a whole day.
+TEST(K7LOAD, DatesThroughTheScratchFileBecomeTheAxisEncoding) {
+  LoadFixture f;
+  std::string csv = "# logger\ntime,v\n";
+  const int n = 5000; // one a minute from Sunday 2024-03-03 00:30 UTC
+  for (int i = 0; i < n; ++i) {
+    const int m = 30 + i;
+    char line[64];
+    std::snprintf(line, sizeof line, "2024-03-%02dT%02d:%02d:00Z,%d\n", 3 + m / 1440, m / 60 % 24,
+                  m % 60, i);
+    csv += line;
+  }
+  f.dir.write("log.csv", csv);
+  f.t.c.st.X.AUTO = f.t.c.st.Y.AUTO = true;
+  EXPECT_EQ(f.load("log.csv,x=#time,y=#v"), 0);
+  EXPECT_EQ(f.d().NOFF, n);
+  ASSERT_TRUE(f.d().scratch.is_open());
+  EXPECT_EQ(f.t.c.st.X.DATEU, 5);
+  EXPECT_EQ(f.t.c.st.X.MIN, 1.0f); // the Sunday itself
+  ASSERT_TRUE(f.d().scratch.rewind());
+  for (int32_t done = 0; done < n;) {
+    const int32_t b = n - done < kBlock ? n - done : kBlock;
+    ASSERT_TRUE(f.d().scratch.read(f.d().A, b));
+    for (int32_t i = 0; i < b; ++i) {
+      const double want = 1.0 + (30.0 + done + i) / 1440.0;
+      ASSERT_NEAR(f.d().X[i], want, 1e-5) << done + i;
+    }
+    done += b;
+  }
+}
+
 // Points with a missing value: the pie, grid and 3-D styles leave them out,
 // the ranges of the series styles ignore them.
 TEST(K7LOAD, MissingValuesCountTowardNoRange) {

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -40,6 +41,9 @@ public:
   bool rewind();
   // Reads the next n points into the six arrays; false when fewer were read.
   bool read(std::array<std::array<float, kBlock>, kSlots>& a, int32_t n);
+  // Rewrites one slot of the first n records through fn, a block at a time,
+  // and leaves the file at its end. False on a read or write failure.
+  bool rewrite_slot(int32_t slot, int64_t n, const std::function<float(float)>& fn);
 
 private:
   std::FILE* f_ = nullptr;

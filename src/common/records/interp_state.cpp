@@ -57,6 +57,8 @@ void InterpState::reset_for_name() {
     a.RADDIV = 4.0f;
     a.RADLAB = 2.0f;
     a.FIRST = 0.0f;
+    a.DATEU = 0;
+    a.DATE0 = 0.0;
     a.LABINT = 1.0f;
     a.MININT = 0.5f;
     a.AUTOTK = true;

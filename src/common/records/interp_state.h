@@ -36,6 +36,11 @@ struct AxisState {
   bool POSTP = false;   // postponed
   WindowBox WBOX;       // window box saved with a postponed or autoscaled axis
   int32_t PEN = 15;     // pen colour remembered for a postponed drawing
+  // A date axis (X only): the label kind its values are counted in (0 none,
+  // 3 years, 4 months, 5 days) and the instant, in Unix seconds, its count
+  // starts from. Set by dates in the limits or in the data.
+  int32_t DATEU = 0;
+  double DATE0 = 0.0;
 };
 
 // Plot styles of the STYLE statement.
