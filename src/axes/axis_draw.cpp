@@ -180,7 +180,7 @@ void K7ALIN(Context& c, float ox, float oy, std::string_view title, int32_t ntit
       if (t < 0.0f) K7PLOT(c, x, y, kPenMove);
 
       int32_t n = 0;
-      K7TICK(c, static_cast<float>(v), text, n);
+      K7TICK(c, static_cast<float>(v), text, n, c.axes.round_ticks);
       int32_t nctrl = 0;
       float nup = 0.0f, ndown = 0.0f, w = 0.0f;
       K7TWID(c, text, n, nctrl, nup, ndown, w);

@@ -100,6 +100,15 @@ bool set_range(Context& c, AxisState& a, float lo, float hi) {
 // Automatic ticks: labels from the minimum every chosen step, minor ticks
 // every step / divisor.
 void choose_ticks(Context& c, AxisState& a, float divisor) {
+  if (rounds_axis(c, a)) {
+    // Labels on the multiples of the step, whatever the limits; an axis just
+    // fitted to round limits keeps the step those limits were chosen with.
+    a.FIRST = 0.0f;
+    const double lo = a.MIN, hi = lo + static_cast<double>(a.SCALE) * a.LENGTH;
+    a.LABINT = a.AUTO && a.RSTEP > 0.0f ? a.RSTEP : static_cast<float>(round_step(lo, hi));
+    a.MININT = static_cast<float>(round_minor(a.LABINT));
+    return;
+  }
   a.FIRST = a.MIN;
   a.LABINT = choose_step(c, std::fabs(a.SCALE * a.LENGTH));
   a.MININT = a.LABINT / divisor;
@@ -332,6 +341,20 @@ void tick_statement(Context& c, std::string_view text, AxisState& a) {
 void set_tick_length(Context& c, SetValue& s) {
   if (!set_value_real(c, s, c.axes.TICLEN)) return;
   if (c.run.DEBUGF) K7MSGR(c, "SET: Tick length to ", c.axes.TICLEN);
+}
+
+// ON: autoscaled linear axes end on round values and every linear axis has
+// its automatic ticks on the multiples of the step, labelled in plain numbers
+// up to 7 digits; OFF: limits, ticks and labels as before.
+void set_round_ticks(Context& c, SetValue& s) {
+  const std::string_view v = s.value.view();
+  if (v.starts_with("OFF")) {
+    c.axes.round_ticks = false;
+  } else if (v.starts_with("ON")) {
+    c.axes.round_ticks = true;
+  } else {
+    K7MSG(c, "ERROR: ROUND_TICKS is ON or OFF");
+  }
 }
 
 void set_tick_labels(Context& c, SetValue& s) {

@@ -45,6 +45,8 @@ void tick_statement(Context& c, std::string_view text, AxisState& a);
 // format), MANTISSA (significant digits), EXPONENTS (E or power-of-ten
 // form), LABEL_LENGTH (date label length), LABEL_PREFIX and LABEL_SUFFIX.
 void set_tick_length(Context& c, SetValue& s);
+// SET ROUND_TICKS: ON or OFF (round limits, ticks and labels of linear axes).
+void set_round_ticks(Context& c, SetValue& s);
 void set_tick_labels(Context& c, SetValue& s);
 void set_mantissa(Context& c, SetValue& s);
 void set_exponents(Context& c, SetValue& s);

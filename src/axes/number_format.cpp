@@ -73,7 +73,14 @@ bool encode_number(float v, const NumberFormat& f, std::string& text) {
   // extra decimals can only be zeros, which are dropped.
   const double x = std::strtod(exponent_text(v, kFloatDigits - 1).c_str(), nullptr);
   std::string s;
-  if (a > 1.0e-5f && a < 1.0f && !fixed) {
+  const double ax = std::fabs(x);
+  if (f.plain && !fixed && ax > 1.0e-5 && ax < 1.0e7) {
+    // As many decimals as 7 significant digits take; the zeros go below.
+    const int e = rounded_exponent(x, kFloatDigits);
+    s = fixed_text(x, std::max(0, kFloatDigits - 1 - e));
+  } else if (f.plain && !fixed) {
+    s = exponent_text(x, kFloatDigits - 1);
+  } else if (a > 1.0e-5f && a < 1.0f && !fixed) {
     // Enough decimals for the significant digits; at most 9, which still
     // shows a value near the 1e-5 limit with its leading digits.
     int32_t d = to_i32(static_cast<float>(d_sig) - std::log10(a));
@@ -175,7 +182,7 @@ void K7YEAR(Context& c, int32_t n, std::string& text, int32_t& len) {
   }
 }
 
-void K7TICK(Context& c, float value, std::string& text, int32_t& len) {
+void K7TICK(Context& c, float value, std::string& text, int32_t& len, bool plain) {
   const int32_t n = to_i32(std::round(static_cast<double>(value)));
   const int32_t kind = c.dev.NFMT[kFmtKind];
   if (kind == 5) {
@@ -184,6 +191,11 @@ void K7TICK(Context& c, float value, std::string& text, int32_t& len) {
     K7MNTH(c, n, text, len);
   } else if (kind == 3) {
     K7YEAR(c, n, text, len);
+  } else if (plain) {
+    NumberFormat f = label_format(c);
+    f.plain = true;
+    if (!encode_number(value, f, text)) K7MSG(c, "Error Encoding Number");
+    len = static_cast<int32_t>(text.size());
   } else {
     text = label_number(c, value);
     len = static_cast<int32_t>(text.size());

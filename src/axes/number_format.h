@@ -16,6 +16,9 @@ struct NumberFormat {
   int32_t kind = 0;      // label format code; 1 (FIXED) forces exponent notation
   int32_t digits = 5;    // significant digits, 1..9 (anything else means 5)
   bool e_letter = false; // exponents as "E6" rather than "*10" with a raised 6
+  // Round labels: 1e-5 < |v| < 1e7 as a plain number with up to 7
+  // significant digits (200000, 0.0005, 1234567), whatever the digits setting.
+  bool plain = false;
 };
 
 // Writes v as a label: 0 is "0"; 1e-5 < |v| < 1 in fixed notation with enough
@@ -38,7 +41,8 @@ std::string label_number(Context& c, float v);
 // month or year of the nearest whole number, cut to the date label length;
 // then the label prefix and suffix, unless the whole would exceed 20
 // characters ("Error: K7TICK string too short", the bare text is used).
-void K7TICK(Context& c, float value, std::string& text, int32_t& len);
+// plain asks for round labels (see NumberFormat) unless the format is FIXED.
+void K7TICK(Context& c, float value, std::string& text, int32_t& len, bool plain = false);
 
 // Day name of n (1 Sunday .. 7 Saturday, larger n wraps); n <= 0 writes
 // "Error K7DAY" and gives 6 blanks.

@@ -2,24 +2,24 @@
 // the autoscale phase of LOAD (with the grid-shape detection of gridded data).
 #include "data/autoscale.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <string>
+#include <utility>
 
 #include "common/messages.h"
 #include "data/dates.h"
 
 namespace k7 {
 
-float choose_step(Context& c, float range) {
-  if (!(std::fabs(range) > 0.0f)) {
-    K7MSG(c, "ERROR: Plot range");
-    return 1.0f;
-  }
+namespace {
+
+// The step chooser on a positive range.
+double step_for(double r) {
   // Powers of ten are built by repeated multiplication in double precision,
   // so ranges that are exact powers (10, 0.1) fall into the same interval as
   // they always have.
-  const double r = range;
   double p = 1.0e-37;
   double step = p / 2.0;
   for (;;) {
@@ -32,7 +32,93 @@ float choose_step(Context& c, float range) {
     }
     break;
   }
-  return static_cast<float>(step);
+  return step;
+}
+
+} // namespace
+
+float choose_step(Context& c, float range) {
+  if (!(std::fabs(range) > 0.0f)) {
+    K7MSG(c, "ERROR: Plot range");
+    return 1.0f;
+  }
+  return static_cast<float>(step_for(range));
+}
+
+namespace {
+
+// At most this many labels on a round axis: the smallest step that keeps to
+// it is taken, which leaves 3 to 6 labels.
+constexpr double kMaxRoundLabels = 6.0;
+// A value within a millionth of a step of a multiple counts as on it, so that
+// float data such as 0.3 do not widen the axis by a whole step.
+constexpr double kOn = 1.0e-6;
+
+// The leading digit of a step of 1, 2 or 5 x 10^n (rounded, so that 4.9999
+// is 5), and its power of ten.
+long leading_digit(double step, double& power) {
+  power = std::pow(10.0, std::floor(std::log10(step)));
+  return std::lround(step / power);
+}
+
+// The next step of the 1, 2, 5 sequence.
+double next_round_step(double step) {
+  double p = 0.0;
+  const long d = leading_digit(step, p);
+  return d >= 5 ? 10.0 * p : d >= 2 ? 5.0 * p : 2.0 * p;
+}
+
+// Multiples of the step from lo to hi.
+double multiples(double lo, double hi, double step) {
+  return std::floor(hi / step + kOn) - std::ceil(lo / step - kOn) + 1.0;
+}
+
+} // namespace
+
+double round_minor(double step) {
+  if (!(step > 0.0) || !std::isfinite(step)) return step;
+  double p = 0.0;
+  return leading_digit(step, p) >= 5 ? step / 5.0 : step / 2.0;
+}
+
+double round_step(double lo, double hi) {
+  if (hi < lo) std::swap(lo, hi);
+  if (!(hi > lo) || !std::isfinite(hi - lo)) return 1.0;
+  double step = step_for(hi - lo) / 10.0;
+  for (int k = 0; k < 12 && multiples(lo, hi, step) > kMaxRoundLabels; ++k)
+    step = next_round_step(step);
+  return step;
+}
+
+bool round_scale(double mn, double mx, RoundScale& out) {
+  if (!(mx > mn) || !std::isfinite(mn) || !std::isfinite(mx) || !std::isfinite(mx - mn))
+    return false;
+  // From a tenth of the usual step up, the first step whose limits (the
+  // multiples of its minor step just outside the data) carry few enough labels.
+  double step = step_for(mx - mn) / 10.0;
+  RoundScale r;
+  for (int k = 0; k < 12; ++k) {
+    const double m = round_minor(step);
+    r.lo = std::floor(mn / m + kOn) * m;
+    r.hi = std::ceil(mx / m - kOn) * m;
+    // A limit a hair inside the data is the data value itself.
+    if (r.lo > mn) r.lo = mn;
+    if (r.hi < mx) r.hi = mx;
+    r.step = step;
+    r.minor = m;
+    if (multiples(r.lo, r.hi, step) <= kMaxRoundLabels) break;
+    step = next_round_step(step);
+  }
+  if (!(r.hi > r.lo) || !std::isfinite(r.hi - r.lo)) return false;
+  out = r;
+  return true;
+}
+
+bool rounds_axis(const Context& c, const AxisState& a) {
+  if (!c.axes.round_ticks || a.TYPE != "LIN") return false;
+  const int32_t kind = c.dev.NFMT[kFmtKind];
+  if (kind >= 3 && kind <= 5) return false; // years, months and days keep their rules
+  return c.st.STYLE != kStylePolar && c.st.STYLE != kStyleCylinder;
 }
 
 float two_digit_ceiling(float v) {
@@ -256,23 +342,40 @@ bool grid_shape(Context& c) {
   return square_default;
 }
 
+// Fits one autoscaled axis to its range pair: round limits when the axis is
+// ticked by the round rules, otherwise K7SCAL.
+void fit_axis(Context& c, const RangePair& r, float length, AxisState& a) {
+  a.RSTEP = 0.0f;
+  RoundScale round;
+  if (r.LOW > r.HIGH) {
+    // No point was counted: there is nothing to fit, the axis stays as it was.
+    K7MSG(c, "ERROR: K7SCAL input");
+  } else if (rounds_axis(c, a) && length > 0.0f && round_scale(r.LOW, r.HIGH, round) &&
+             std::isfinite(static_cast<float>((round.hi - round.lo) / length))) {
+    a.MIN = static_cast<float>(round.lo);
+    a.SCALE = static_cast<float>((round.hi - round.lo) / length);
+    a.RSTEP = static_cast<float>(round.step);
+  } else {
+    const float v[2] = {r.LOW, r.HIGH};
+    K7SCAL(c, v, length, 2, a.MIN, a.SCALE);
+  }
+}
+
+void picked_traces(Context& c, const AxisState& a) {
+  if (c.run.DEBUGF) {
+    K7MSGR(c, "Picked lower limit: ", a.MIN);
+    K7MSGR(c, "Picked scale factor: ", a.SCALE);
+  }
+}
+
 // Fits one autoscaled axis to its range pair, with the debug traces.
 void scale_axis(Context& c, RangePair& r, float length, AxisState& a) {
   if (c.run.DEBUGF) {
     K7MSGR(c, "with: ", r.LOW);
     K7MSGR(c, "and: ", r.HIGH);
   }
-  if (r.LOW > r.HIGH) {
-    // No point was counted: there is nothing to fit, the axis stays as it was.
-    K7MSG(c, "ERROR: K7SCAL input");
-  } else {
-    const float v[2] = {r.LOW, r.HIGH};
-    K7SCAL(c, v, length, 2, a.MIN, a.SCALE);
-  }
-  if (c.run.DEBUGF) {
-    K7MSGR(c, "Picked lower limit: ", a.MIN);
-    K7MSGR(c, "Picked scale factor: ", a.SCALE);
-  }
+  fit_axis(c, r, length, a);
+  picked_traces(c, a);
 }
 
 // Fits a date axis to its range pair: limits on whole steps of its ticks.
@@ -382,17 +485,8 @@ int32_t autoscale_phase(Context& c, void (*grid_ready)(Context&)) {
       K7MSGR(c, "and: ", d.R[kZ].HIGH);
     }
     if (s.GRID3D) {
-      RangePair& r = d.R[kZ];
-      if (r.LOW > r.HIGH) {
-        K7MSG(c, "ERROR: K7SCAL input");
-      } else {
-        const float v[2] = {r.LOW, r.HIGH};
-        K7SCAL(c, v, s.Z.LENGTH, 2, s.Z.MIN, s.Z.SCALE);
-      }
-      if (c.run.DEBUGF) {
-        K7MSGR(c, "Picked lower limit: ", s.Z.MIN);
-        K7MSGR(c, "Picked scale factor: ", s.Z.SCALE);
-      }
+      fit_axis(c, d.R[kZ], s.Z.LENGTH, s.Z);
+      picked_traces(c, s.Z);
     }
   }
   return 0;

@@ -23,6 +23,28 @@ float two_digit_ceiling(float v);
 // two values, all equal) leaves both outputs unchanged.
 void K7SCAL(Context& c, const float* values, float length, int32_t n, float& minimum, float& scale);
 
+// Round limits for data from mn to mx (mn < mx): the label step is the
+// smallest of 1, 2 or 5 x 10^n that puts at most 6 labels on the axis, the
+// minor step a half (steps 1 and 2 x 10^n) or a fifth (5 x 10^n) of it, and
+// the limits the multiples of the minor step nearest outside the data (years
+// 1958 to 2023: 1950 to 2030, step 20).
+struct RoundScale {
+  double lo = 0.0, hi = 0.0, step = 0.0, minor = 0.0;
+};
+bool round_scale(double mn, double mx, RoundScale& out);
+
+// The label step of an axis from lo to hi with its own limits: the smallest of
+// 1, 2 or 5 x 10^n with at most 6 multiples on the axis.
+double round_step(double lo, double hi);
+
+// The minor step of a label step of 1, 2 or 5 x 10^n: a half of 1 and 2, a
+// fifth of 5, so that it is itself 1, 2 or 5 x 10^m.
+double round_minor(double step);
+
+// True when the axis is fitted and ticked by the round rules: the option is
+// on, the axis is linear with numeric labels, and the plot is not polar.
+bool rounds_axis(const Context& c, const AxisState& a);
+
 // Adds the first n points of the current block to the range accumulators,
 // counting only the points that lie inside the axes not being autoscaled.
 void compare_ranges(Context& c, int32_t n);

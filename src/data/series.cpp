@@ -12,6 +12,7 @@
 #include "common/numeric.h"
 #include "common/statement.h"
 #include "common/text.h"
+#include "data/key_place.h"
 #include "devices/device_table.h"
 #include "graphics/csize.h"
 #include "graphics/geometry.h"
@@ -222,10 +223,9 @@ void plot_series_block(Context& c, int32_t n, bool first) {
   const InterpState& s = c.st;
   n = std::clamp(n, int32_t{0}, kBlock);
   if (first) debug_msg(c, "2D plotting");
-  if (is_bar_type(s.X.TYPE)) {
-    draw_bars(c, n, BarAxis::X);
-  } else if (is_bar_type(s.Y.TYPE)) {
-    draw_bars(c, n, BarAxis::Y);
+  if (is_bar_type(s.X.TYPE) || is_bar_type(s.Y.TYPE)) {
+    key_count_points(c, c.data.X.data(), c.data.Y.data(), n, false);
+    draw_bars(c, n, is_bar_type(s.X.TYPE) ? BarAxis::X : BarAxis::Y);
   } else {
     debug_msg(c, "Plotting the points.");
     const int32_t p = style_pen(s);
@@ -244,6 +244,7 @@ void K7CURV(Context& c, const float* x, const float* y, int32_t n, int32_t k, st
   const bool data = a > 10;
   const int32_t move = data ? 13 : 3;
   const int32_t draw = line ? (data ? 12 : 2) : move;
+  if (data) key_count_points(c, x, y, n, line);
 
   // The symbol: one character, a named or user-defined symbol drawn with its
   // escapes, or one character of a font chosen once here.

@@ -7,6 +7,7 @@
 
 #include "common/messages.h"
 #include "common/statement.h"
+#include "data/key_place.h"
 #include "data/series.h"
 #include "devices/device_table.h"
 #include "graphics/geometry.h"
@@ -96,6 +97,11 @@ void stmt_line(Context& c, Text<255>& arg, int32_t) {
 
 void stmt_key(Context& c, Text<255>& arg, int32_t) {
   const std::string_view buf = arg.view();
+  if (key_is_placed(c)) {
+    // An entry of the key drawn in the emptiest corner when the plot ends.
+    add_key_entry(c, arg_field(buf));
+    return;
+  }
   const bool gray_devices = device(c).palette == Palette::Gray;
   int32_t black = 15;
   if (gray_devices) K7COLR("BLACK", black);

@@ -11,6 +11,7 @@
 #include "common/message_file.h"
 #include "common/messages.h"
 #include "common/write_check.h"
+#include "data/key_place.h"
 #include "devices/device_table.h"
 #include "devices/output.h"
 #include "devices/page.h"
@@ -111,6 +112,7 @@ void end_job_messages(Context& c) {
 // closed, a plot written to an output file is finished, and the next command
 // file comes from the queue.
 void queue_switch(Context& c) {
+  draw_placed_key(c);
   end_job_messages(c);
   c.run.prevfile = c.run.infile;
   if (c.io.INCHAN != kUnitStdin) c.io.close(c.io.INCHAN);
@@ -177,6 +179,7 @@ void end_of_input(Context& c) {
     std::string stop = "STOP:";
     run_line_from_queue_test(c, stop);
   } else {
+    draw_placed_key(c);
     int32_t pause = -2;
     K7ENDP(c, pause);
   }

@@ -263,6 +263,7 @@ void K7STMT(Context& c, std::string_view line) {
   K7TARG(c, buf);
   const KeywordEntry& row = kKeywords[static_cast<size_t>(index - 1)];
   row.handler(c, buf, row.variant);
+  c.run.after_move = index == kwMOVE || index == kwMOVER;
 }
 
 } // namespace k7

@@ -7,6 +7,7 @@
 #include "axes/axis_statements.h"
 #include "common/messages.h"
 #include "common/statement.h"
+#include "data/key_place.h"
 #include "data/load.h"
 #include "data/series.h"
 #include "devices/device_table.h"
@@ -30,7 +31,7 @@ void set_pause(Context& c, SetValue& s);
 
 // Table order is the option index (1-based); a leading part of a name selects
 // the first option it begins. Building an option is a change of one row.
-constexpr std::array<SetOption, 28> kOptions{{
+constexpr std::array<SetOption, 30> kOptions{{
     {"ERROR_HAT", set_error_hat},       // 1
     {"UP_TITLE", set_up_title},         // 2
     {"WIRE", set_wire},                 // 3
@@ -61,6 +62,9 @@ constexpr std::array<SetOption, 28> kOptions{{
     {"SEPARATOR", set_separator}, // 26
     {"DECIMAL", set_decimal},     // 27
     {"GRID_SIZE", set_grid_size}, // 28
+    // 29 and 30 belong to the whole-plot options.
+    {"ROUND_TICKS", set_round_ticks}, // 31
+    {"KEY_PLACE", set_key_place},     // 32
 }};
 
 void set_device(Context& c, SetValue& s) {

@@ -13,6 +13,7 @@
 #include "common/messages.h"
 #include "common/numeric.h"
 #include "common/statement.h"
+#include "data/key_place.h"
 #include "data/load.h"
 #include "data/series.h"
 #include "devices/device_table.h"
@@ -68,6 +69,7 @@ void K7DBGL(Context& c, int32_t level) {
 }
 
 void stmt_name(Context& c, Text<255>&, int32_t) {
+  draw_placed_key(c); // the key of the plot that ends here
   K7INIT(c, 0);
   K7PLOT(c, 2.0f, 1.5f, -kPenMove);
   c.st.reset_for_name();
@@ -75,11 +77,13 @@ void stmt_name(Context& c, Text<255>&, int32_t) {
 }
 
 void stmt_stop(Context& c, Text<255>&, int32_t) {
+  draw_placed_key(c);
   K7ENDP(c, c.st.IPAUSE);
   c.request_stop(0);
 }
 
 void stmt_pause(Context& c, Text<255>& buf, int32_t variant) {
+  draw_placed_key(c);
   end_page_before_next(c, c.st.IPAUSE);
   if (c.stopping()) return;
   stmt_name(c, buf, variant);

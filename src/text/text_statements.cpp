@@ -32,13 +32,11 @@ void text_line(Context& c, std::string_view line, float angle) {
 void stmt_title(Context& c, Text<255>& arg, int32_t) {
   const std::string_view buf = arg.view();
   const int32_t l = K7LEN(buf);
-  float x = c.st.XLEN / 2.0f;
-  float y = c.st.YLEN + c.text.UPTITLE;
-  if (c.st.STYLE == kStyle3D && c.st.Z.ANGLE > 0.0f) {
-    const float lift = c.st.Z.LENGTH * (c.st.Z.ANGLE * 0.0174533f);
-    x += lift;
-    y += lift;
-  }
+  // Centred above the plot area. A 3-D picture is fitted into the same area
+  // (the X and Y axis lengths), so its title stands where a flat plot's does;
+  // lifting it by the Z axis's length times its angle put it off the page.
+  const float x = c.st.XLEN / 2.0f;
+  const float y = c.st.YLEN + c.text.UPTITLE;
   K7PLOT(c, x, y, kPenMove);
   int32_t nctrl = 0;
   float nup = 0.0f, ndown = 0.0f, w = 0.0f;

@@ -380,6 +380,23 @@ TEST(TITLE, CentredAboveThePlotAndRaisedForSubscripts) {
   EXPECT_EQ(got[0], (Label{'A', 3302 - 113, 4826 + 107})); // half a cell height up
 }
 
+TEST(TITLE, ThreeDimensionalPlotHasItsTitleAboveThePlotArea) {
+  // The 3-D picture is fitted into the plot area, so its title stands where a
+  // flat plot's does, whatever angle the Z axis took on the box edge (up the
+  // front left edge: 90 degrees), and stays on the page.
+  for (const float angle : {90.0f, 30.0f, -45.0f}) {
+    HpglText t;
+    t.c.st.STYLE = kStyle3D;
+    t.c.st.Z.ANGLE = angle;
+    t.c.st.Z.LENGTH = 3.0f;
+    t.c.dev.IXCUR = t.c.dev.IYCUR = 0;
+    K7STMT(t.c, "TITLE:AB");
+    const std::vector<Label> got = labels(t.fresh());
+    ASSERT_EQ(got.size(), 2u) << angle;
+    EXPECT_EQ(got[0], (Label{'A', 3302 - 113, 4826})) << angle;
+  }
+}
+
 TEST(TITLE, UpTitleSetsTheHeightAboveThePlot) {
   HpglText t;
   t.c.dev.IXCUR = t.c.dev.IYCUR = 0;

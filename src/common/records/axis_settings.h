@@ -1,5 +1,6 @@
 // Settings the axes share across statements: the tick length that SET TICKS
-// changes. It keeps its value for the whole run, across NAME and PAUSE.
+// changes and the round-ticks switch of SET ROUND_TICKS. They keep their
+// values for the whole run, across NAME and PAUSE.
 // (The label format fields live in DEVSTATE.NFMT and the label prefix and
 // suffix in FILENAMES, because the page start resets them.)
 #pragma once
@@ -10,6 +11,9 @@ struct AxisSettings {
   // Inches; positive ticks point to the side the labels are written on,
   // negative ticks to the other side.
   float TICLEN = -0.15f;
+  // Linear axes: autoscaled limits on round values, ticks on multiples of
+  // their step and labels as plain numbers up to 7 digits (SET ROUND_TICKS).
+  bool round_ticks = false;
 };
 
 // Indices into DEVSTATE.NFMT.

@@ -31,6 +31,7 @@ struct AxisState {
   float FIRST = 0.0f;   // first label
   float LABINT = 10.0f; // label interval
   float MININT = 5.0f;  // minor interval
+  float RSTEP = 0.0f;   // label step chosen with round limits by autoscaling, 0 none
   bool AUTOTK = true;   // automatic ticks
   bool AUTO = false;    // autoscale
   bool POSTP = false;   // postponed

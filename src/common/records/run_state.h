@@ -29,6 +29,7 @@ struct RunState {
   std::string server_debug_file;
   bool output_given = false;   // -F was on the command line
   int64_t statements = 0;      // statements run so far (a warning's "once per statement")
+  bool after_move = false;     // the last statement was MOVE or MOVER (a KEY there stays put)
   int64_t spacing_warned = -1; // the statement that last warned of a raised spacing
   // Message lines written while debugging, counted per statement, so that the
   // traces of one statement stay bounded.

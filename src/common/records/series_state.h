@@ -5,10 +5,46 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "common/records/data_state.h"
 
 namespace k7 {
+
+// A key that places itself (SET KEY_PLACE=AUTO): the plot area is counted in
+// kKeyCells x kKeyCells cells, and a plot's key holds at most kKeyEntries
+// entries.
+inline constexpr int kKeyCells = 16;
+inline constexpr size_t kKeyEntries = 32;
+
+// One entry of a key laid out at the end of the plot: its text and the
+// series style in force at its KEY statement.
+struct KeyEntry {
+  std::string text;
+  std::string symbol;
+  char point = 'L'; // L line sample, S symbol, B both
+  bool bar = false; // a filled square, as for bars
+  float symsize = 1.0f;
+  int32_t ltype = 7;
+  float patlen = 0.0f;
+  int32_t pen = 15;
+  char fill = 'N';
+  float hatdst = 0.1f, hatang = 45.0f;
+};
+
+struct KeyPlaceState {
+  bool automatic = false; // SET KEY_PLACE: AUTO (true) or MOVE
+  // Drawn points and line samples of the plot's series per cell of the plot
+  // area, row by row from the bottom left.
+  std::array<int64_t, kKeyCells * kKeyCells> cells{};
+  std::vector<KeyEntry> entries;
+  bool overflow_warned = false;
+  // The plot area as it stood at the first entry: origin (plotter units),
+  // overall scale, axis lengths (inches) and character size.
+  int32_t origx = 0, origy = 0;
+  float scale = 1.0f, xlen = 0.0f, ylen = 0.0f, csize = 1.0f;
+};
 
 struct SeriesState {
   float ERRHAT = 0.25f; // error-bar hat width, inches (SET ERROR_HAT)
@@ -23,6 +59,8 @@ struct SeriesState {
   // K7CURV: the last point drawn and the symbol countdown.
   float XLAST = 0.0f, YLAST = 0.0f;
   int32_t ICOUNT = 0;
+
+  KeyPlaceState key;
 };
 
 } // namespace k7
