@@ -10,6 +10,7 @@
 #include "data/load.h"
 #include "data/series.h"
 #include "devices/device_table.h"
+#include "frontend/held_plot.h"
 #include "frontend/statements.h"
 #include "graphics/draw_statements.h"
 #include "text/text_statements.h"
@@ -30,7 +31,7 @@ void set_pause(Context& c, SetValue& s);
 
 // Table order is the option index (1-based); a leading part of a name selects
 // the first option it begins. Building an option is a change of one row.
-constexpr std::array<SetOption, 28> kOptions{{
+constexpr std::array<SetOption, 30> kOptions{{
     {"ERROR_HAT", set_error_hat},       // 1
     {"UP_TITLE", set_up_title},         // 2
     {"WIRE", set_wire},                 // 3
@@ -61,6 +62,8 @@ constexpr std::array<SetOption, 28> kOptions{{
     {"SEPARATOR", set_separator}, // 26
     {"DECIMAL", set_decimal},     // 27
     {"GRID_SIZE", set_grid_size}, // 28
+    {"AUTOSCALE", set_autoscale}, // 29
+    {"CLIP", set_clip},           // 30
 }};
 
 void set_device(Context& c, SetValue& s) {
