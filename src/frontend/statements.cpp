@@ -446,6 +446,15 @@ bool clip_to_axes(const Context& c) {
          st.Y.DRAWN;
 }
 
+// Runs a drawing inside the rectangle of the axes when clip_to_axes says so.
+template <typename Draw> void in_axes(Context& c, Draw&& draw) {
+  if (!clip_to_axes(c)) return draw();
+  const SavedWindow window = saved_window(c);
+  narrow_window(c, 0.0f, 0.0f, c.st.X.LENGTH, c.st.Y.LENGTH);
+  draw();
+  restore_window(c, window);
+}
+
 } // namespace
 
 void stmt_load(Context& c, Text<255>& buf, int32_t) {
@@ -460,14 +469,7 @@ void stmt_load(Context& c, Text<255>& buf, int32_t) {
   if (status != 0 || c.stopping()) return;
   draw_postponed(c);
   if (c.stopping()) return;
-  if (clip_to_axes(c)) {
-    const SavedWindow window = saved_window(c);
-    narrow_window(c, 0.0f, 0.0f, c.st.X.LENGTH, c.st.Y.LENGTH);
-    K7LOAD(c, buf.view(), false, false, plotter_for_style(c.st), status);
-    restore_window(c, window);
-  } else {
-    K7LOAD(c, buf.view(), false, false, plotter_for_style(c.st), status);
-  }
+  in_axes(c, [&] { K7LOAD(c, buf.view(), false, false, plotter_for_style(c.st), status); });
   if (status == 0 && c.st.ICOORD == 1) K7OFFS(c, 0.0f, 1.0f, 0.0f, 1.0f);
 }
 
