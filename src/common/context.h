@@ -12,6 +12,7 @@
 #include "common/records/device_state.h"
 #include "common/records/display_state.h"
 #include "common/records/font_state.h"
+#include "common/records/held_plot.h"
 #include "common/records/interp_state.h"
 #include "common/records/plot_state.h"
 #include "common/records/postscript_state.h"
@@ -39,6 +40,7 @@ struct Context {
   RunState run;          // template arguments, command-file directory, stop request
   InterpState st;        // statement-level settings
   DataState data;        // point buffer, scratch file, LOAD specifiers, data ranges
+  HeldPlot held;         // a plot held back until its end (SET AUTOSCALE=PLOT)
   SeriesState series;    // error-bar settings, stacked-bar base, series plotter memory
   DEVSTATE dev;          // device state
   PLOTSTATE plot;        // plotting transform

@@ -1114,6 +1114,14 @@ void end_statement(Context& c) {
 
 } // namespace
 
+int32_t read_data_set(Context& c, std::string_view buf) {
+  return read_phase(c, buf);
+}
+
+void end_load(Context& c) {
+  end_statement(c);
+}
+
 bool walk_data_set(Context& c, const std::function<void(int32_t n, int32_t offset)>& fn) {
   DataState& d = c.data;
   if (!d.scratch.is_open()) {

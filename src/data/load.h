@@ -24,6 +24,15 @@ using BlockPlotter = void (*)(Context& c, int32_t n, bool first);
 void K7LOAD(Context& c, std::string_view buf, bool read, bool autoscale, BlockPlotter plotter,
             int32_t& status, void (*grid_ready)(Context&) = nullptr);
 
+// The read phase of LOAD alone, for a plot held until its end: the data set
+// stays in the point buffer and scratch file for the caller to walk and
+// close. Returns the status as K7LOAD gives it.
+int32_t read_data_set(Context& c, std::string_view buf);
+
+// The end of a LOAD whose points were read earlier (a held plot): character
+// size, scratch file and the end of a command stream that ended in the data.
+void end_load(Context& c);
+
 // Hands every block of the data set read by the last LOAD, in order, to
 // fn(n, offset): the point buffer alone, or each block of the scratch file
 // read into the buffer (offset is the number of points before the block).

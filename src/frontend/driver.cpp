@@ -16,6 +16,7 @@
 #include "devices/output.h"
 #include "devices/page.h"
 #include "frontend/check_platform.h"
+#include "frontend/held_plot.h"
 #include "frontend/help.h"
 #include "frontend/interpreter.h"
 #include "frontend/queue.h"
@@ -156,6 +157,8 @@ void run_line_from_queue_test(Context& c, std::string& line) {
     for (size_t k = 0; k < 4 && k < line.size(); ++k)
       K7UPC(line[k]);
     if (sub(line, 1, 4) == "NAME") {
+      end_hold(c);
+      if (c.stopping()) return;
       queue_switch(c);
       return;
     }
@@ -174,6 +177,9 @@ void run_line(Context& c, std::string& line) {
 }
 
 void end_of_input(Context& c) {
+  // A plot held for its autoscaling ends with the input and is drawn first.
+  end_hold(c);
+  if (c.stopping()) return;
   K7MSG(c, " Error: Unexpected end of input.");
   if (c.run.queue_mode) {
     std::string stop = "STOP:";

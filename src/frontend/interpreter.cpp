@@ -9,6 +9,7 @@
 #include "common/messages.h"
 #include "common/statement.h"
 #include "data/series_statements.h"
+#include "frontend/held_plot.h"
 #include "frontend/statements.h"
 #include "graphics/draw_statements.h"
 #include "graphics/primitives.h"
@@ -261,9 +262,17 @@ void K7STMT(Context& c, std::string_view line) {
   const int32_t index = K7KWD(c, l, buf);
   if (index == 0) return;
   K7TARG(c, buf);
+  if (hold_statement(c, index, buf)) return;
   const KeywordEntry& row = kKeywords[static_cast<size_t>(index - 1)];
   row.handler(c, buf, row.variant);
   c.run.after_move = index == kwMOVE || index == kwMOVER;
+}
+
+void run_statement(Context& c, int32_t keyword, Text<255>& buf) {
+  if (keyword < 1 || keyword > kKeywordCount) return;
+  ++c.run.statements;
+  const KeywordEntry& row = kKeywords[static_cast<size_t>(keyword - 1)];
+  row.handler(c, buf, row.variant);
 }
 
 } // namespace k7

@@ -14,6 +14,9 @@ namespace k7 {
 
 // Interprets one statement line.
 void K7STMT(Context& c, std::string_view line);
+// Carries out a statement already recognised (keyword index 1..63) on its
+// statement buffer: a held plot's recorded statements.
+void run_statement(Context& c, int32_t keyword, Text<255>& buf);
 // Recognises the keyword of a line (upper-casing it in place up to the colon);
 // fills the statement buffer and returns the keyword index 1..63, or 0.
 int32_t K7KWD(Context& c, std::string& line, Text<255>& buffer);

@@ -11,6 +11,7 @@
 #include "data/load.h"
 #include "data/series.h"
 #include "devices/device_table.h"
+#include "frontend/held_plot.h"
 #include "frontend/statements.h"
 #include "graphics/draw_statements.h"
 #include "text/text_statements.h"
@@ -31,7 +32,7 @@ void set_pause(Context& c, SetValue& s);
 
 // Table order is the option index (1-based); a leading part of a name selects
 // the first option it begins. Building an option is a change of one row.
-constexpr std::array<SetOption, 30> kOptions{{
+constexpr std::array<SetOption, 32> kOptions{{
     {"ERROR_HAT", set_error_hat},       // 1
     {"UP_TITLE", set_up_title},         // 2
     {"WIRE", set_wire},                 // 3
@@ -62,7 +63,8 @@ constexpr std::array<SetOption, 30> kOptions{{
     {"SEPARATOR", set_separator}, // 26
     {"DECIMAL", set_decimal},     // 27
     {"GRID_SIZE", set_grid_size}, // 28
-    // 29 and 30 belong to the whole-plot options.
+    {"AUTOSCALE", set_autoscale}, // 29
+    {"CLIP", set_clip},           // 30
     {"ROUND_TICKS", set_round_ticks}, // 31
     {"KEY_PLACE", set_key_place},     // 32
 }};

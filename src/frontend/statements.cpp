@@ -3,6 +3,7 @@
 // the axis and LOAD/SCAN dispatch, the pen codes of MOVE/DRAW/MOVER/DRAWR, and
 // the transform statements handed to the plot primitives.
 #include "frontend/statements.h"
+#include "frontend/held_plot.h"
 #include "frontend/help.h"
 
 #include <cstdio>
@@ -333,6 +334,7 @@ void stmt_axis(Context& c, Text<255>& buf, int32_t variant) {
     if (axis == kAxisX) st.X.LENGTH = st.XLEN;
     if (axis == kAxisY) st.Y.LENGTH = st.YLEN;
     axis_handler(c, buf.view(), axis, true, false);
+    a.DRAWN = a.DRAWN || !a.AUTO;
   }
   a.PEN = st.PENCOL;
   if (a.AUTO || a.POSTP) a.WBOX = st.WBOX;
@@ -364,6 +366,7 @@ void draw_postponed_axes(Context& c) {
     axis_handler(c, {}, kAxes[i], true, true);
     if (other_pen) K7SETP(c, st.PENCOL);
     K7WIND(c, st.WBOX.X1, st.WBOX.Y1, st.WBOX.X2, st.WBOX.Y2, to_i32(st.WBOX.MODE));
+    a.DRAWN = a.DRAWN || !is_3d_style(st.STYLE);
     a.AUTO = false;
     a.POSTP = false;
   }
@@ -437,17 +440,45 @@ BlockPlotter plotter_for_style(const InterpState& st) {
   }
 }
 
+namespace {
+
+// With SET CLIP=AXES, once both axes of a two-dimensional or contour plot are
+// drawn, its data are drawn inside their rectangle (and inside the window).
+bool clip_to_axes(const Context& c) {
+  const InterpState& st = c.st;
+  return st.CLIPAX && (st.STYLE == kStyle2D || st.STYLE == kStyleContour) && st.X.DRAWN &&
+         st.Y.DRAWN;
+}
+
+// Runs a drawing inside the rectangle of the axes when clip_to_axes says so.
+template <typename Draw> void in_axes(Context& c, Draw&& draw) {
+  if (!clip_to_axes(c)) return draw();
+  const SavedWindow window = saved_window(c);
+  narrow_window(c, 0.0f, 0.0f, c.st.X.LENGTH, c.st.Y.LENGTH);
+  draw();
+  restore_window(c, window);
+}
+
+} // namespace
+
 void stmt_load(Context& c, Text<255>& buf, int32_t) {
   int32_t status = 0;
-  K7LOAD(c, buf.view(), true, true, nullptr, status, setup_3d_view);
+  if (c.held.replaying) {
+    // A held plot being drawn: the data set was read when the plot was held.
+    if (!replay_load(c)) return;
+    K7LOAD(c, buf.view(), false, true, nullptr, status, setup_3d_view);
+  } else {
+    K7LOAD(c, buf.view(), true, true, nullptr, status, setup_3d_view);
+  }
   if (status != 0 || c.stopping()) return;
   draw_postponed(c);
   if (c.stopping()) return;
-  K7LOAD(c, buf.view(), false, false, plotter_for_style(c.st), status);
+  in_axes(c, [&] { K7LOAD(c, buf.view(), false, false, plotter_for_style(c.st), status); });
   if (status == 0 && c.st.ICOORD == 1) K7OFFS(c, 0.0f, 1.0f, 0.0f, 1.0f);
 }
 
 void stmt_scan(Context& c, Text<255>& buf, int32_t) {
+  if (c.held.replaying) return replay_scan(c);
   int32_t status = 0;
   K7LOAD(c, buf.view(), true, false, nullptr, status);
 }

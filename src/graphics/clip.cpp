@@ -288,6 +288,34 @@ void K7WIND(Context& c, float x1, float y1, float x2, float y2, int32_t mode) {
   if (d.window) d.window(c, mode);
 }
 
+SavedWindow saved_window(const Context& c) {
+  return {c.dev.WXMIN, c.dev.WYMIN, c.dev.WXMAX, c.dev.WYMAX};
+}
+
+void narrow_window(Context& c, float x1, float y1, float x2, float y2) {
+  Box b{};
+  compute_box(c, x1, y1, x2, y2, 1, b);
+  // Only the part of the window in force that lies inside the box; when the
+  // two do not meet, the window shrinks to a line of the box's edge.
+  c.dev.WXMIN = std::max(c.dev.WXMIN, std::min(b.x1, b.x2));
+  c.dev.WYMIN = std::max(c.dev.WYMIN, std::min(b.y1, b.y2));
+  c.dev.WXMAX = std::max(c.dev.WXMIN, std::min(c.dev.WXMAX, std::max(b.x1, b.x2)));
+  c.dev.WYMAX = std::max(c.dev.WYMIN, std::min(c.dev.WYMAX, std::max(b.y1, b.y2)));
+  const DeviceEntry& d = device(c);
+  if (d.window) d.window(c, 1);
+}
+
+void restore_window(Context& c, const SavedWindow& w) {
+  c.dev.WXMIN = w.x1;
+  c.dev.WYMIN = w.y1;
+  c.dev.WXMAX = w.x2;
+  c.dev.WYMAX = w.y2;
+  const Box p = page_box(c);
+  const bool whole = w.x1 == p.x1 && w.y1 == p.y1 && w.x2 == p.x2 && w.y2 == p.y2;
+  const DeviceEntry& d = device(c);
+  if (d.window) d.window(c, whole ? 0 : 1);
+}
+
 void K7INST(Context& c, float x1, float y1, float x2, float y2, int32_t mode) {
   if (mode == 0) {
     c.dev.INSET = false;

@@ -15,6 +15,16 @@ namespace k7 {
 // Window modes: 0 off (whole page), 1 inches from the origin, 10 data units.
 void K7WIND(Context& c, float x1, float y1, float x2, float y2, int32_t mode);
 void K7INST(Context& c, float x1, float y1, float x2, float y2, int32_t mode);
+// The window box in plotter units, kept to be put back after a narrowing.
+struct SavedWindow {
+  int32_t x1, y1, x2, y2;
+};
+SavedWindow saved_window(const Context& c);
+// Narrows the window to its part inside a box given in inches from the origin
+// (the rectangle of the axes); the device hears of it as of any window.
+void narrow_window(Context& c, float x1, float y1, float x2, float y2);
+// Puts back a window kept by saved_window.
+void restore_window(Context& c, const SavedWindow& w);
 // Clips a segment in plotter units and draws what remains.
 void K7GL(Context& c, int32_t ix1, int32_t iy1, int32_t ix2, int32_t iy2);
 // Draws an already clipped segment through the device's driver.

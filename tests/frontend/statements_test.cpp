@@ -378,6 +378,10 @@ TEST(SetOptionIndex, ALeadingPartSelectsTheFirstOptionItBegins) {
       {"3D", 17},
       {"G", 28}, // an option added after the first 25 takes only parts no earlier one began
       {"GRID_SIZE", 28},
+      {"AU", 29},
+      {"AUTOSCALE", 29},
+      {"CL", 30},
+      {"CLIP", 30},
   };
   for (const auto& [name, index] : cases)
     EXPECT_EQ(set_option_index(name), index) << name;

@@ -64,6 +64,7 @@ void InterpState::reset_for_name() {
     a.AUTOTK = true;
     a.AUTO = false;
     a.POSTP = false;
+    a.DRAWN = false;
     a.WBOX = WindowBox{};
   }
   X.SIDEW[0] = "BOTTOM";

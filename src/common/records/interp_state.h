@@ -35,6 +35,7 @@ struct AxisState {
   bool AUTOTK = true;   // automatic ticks
   bool AUTO = false;    // autoscale
   bool POSTP = false;   // postponed
+  bool DRAWN = false;   // drawn on this plot (2-D), so series can be kept inside it
   WindowBox WBOX;       // window box saved with a postponed or autoscaled axis
   int32_t PEN = 15;     // pen colour remembered for a postponed drawing
   // A date axis (X only): the label kind its values are counted in (0 none,
@@ -100,6 +101,12 @@ struct InterpState {
   // The statement-level fields of an axis (the polar axis works on X's).
   AxisState& axis(AxisId a) { return a == kAxisY ? Y : a == kAxisZ ? Z : X; }
   Text<3> RTYPE{"POL"};
+  // SET AUTOSCALE=PLOT: an autoscaled axis fits every data set of its plot,
+  // whose drawing waits for the plot's end. SET CLIP=AXES: data series are
+  // kept inside the rectangle of the 2-D axes once both are drawn. Both keep
+  // their setting across NAME.
+  bool AUTOPLOT = false;
+  bool CLIPAX = false;
 };
 
 } // namespace k7
