@@ -5,6 +5,7 @@
 #include <array>
 
 #include "axes/axis_statements.h"
+#include "common/budget.h"
 #include "common/messages.h"
 #include "common/statement.h"
 #include "data/load.h"
@@ -27,10 +28,11 @@ struct SetOption {
 void set_device(Context& c, SetValue& s);
 void set_back(Context& c, SetValue& s);
 void set_pause(Context& c, SetValue& s);
+void set_budget(Context& c, SetValue& s);
 
 // Table order is the option index (1-based); a leading part of a name selects
 // the first option it begins. Building an option is a change of one row.
-constexpr std::array<SetOption, 28> kOptions{{
+constexpr std::array<SetOption, 33> kOptions{{
     {"ERROR_HAT", set_error_hat},       // 1
     {"UP_TITLE", set_up_title},         // 2
     {"WIRE", set_wire},                 // 3
@@ -61,6 +63,13 @@ constexpr std::array<SetOption, 28> kOptions{{
     {"SEPARATOR", set_separator}, // 26
     {"DECIMAL", set_decimal},     // 27
     {"GRID_SIZE", set_grid_size}, // 28
+    // Numbers 29 to 32 belong to options of other work; a row without a
+    // name only keeps its number and is never selected.
+    {nullptr, nullptr},     // 29
+    {nullptr, nullptr},     // 30
+    {nullptr, nullptr},     // 31
+    {nullptr, nullptr},     // 32
+    {"BUDGET", set_budget}, // 33
 }};
 
 void set_device(Context& c, SetValue& s) {
@@ -101,12 +110,37 @@ void set_pause(Context& c, SetValue& s) {
   if (c.run.DEBUGF) K7MSGR(c, "SET: Pause value is now ", static_cast<float>(c.st.IPAUSE));
 }
 
+// What the run may produce: megabytes of plot output and of drawing work
+// (common/budget.h), or OFF for no bound. In queue mode a job may lower the
+// server's budget for itself but not raise it.
+void set_budget(Context& c, SetValue& s) {
+  int64_t megabytes = 0;
+  if (s.value.view().substr(0, 3) != "OFF") {
+    int32_t v = 0;
+    if (!set_value_int(c, s, v)) return;
+    if (v < 1) {
+      K7MSG(c, "ERROR: BUDGET is a number of megabytes (1 or more) or OFF");
+      return;
+    }
+    megabytes = v;
+  }
+  if (c.run.queue_mode && c.budget.in_job && c.budget.server_megabytes > 0 &&
+      (megabytes == 0 || megabytes > c.budget.server_megabytes)) {
+    K7MSG(c, "Warning: a queue job can not raise the server's BUDGET; it stays at " +
+                 std::to_string(c.budget.server_megabytes) + " megabytes.");
+    megabytes = c.budget.server_megabytes;
+  }
+  c.budget.megabytes = megabytes;
+  if (c.run.DEBUGF) K7MSGR(c, "SET: Budget in megabytes is now ", static_cast<float>(megabytes));
+}
+
 } // namespace
 
 int32_t set_option_index(std::string_view name) {
   const size_t m = name.size();
   if (m > 12) return 0;
   for (size_t i = 0; i < kOptions.size(); ++i) {
+    if (!kOptions[i].name) continue;
     const Text<12> entry{kOptions[i].name};
     if (entry.view().substr(0, m) == name) return static_cast<int32_t>(i + 1);
   }

@@ -378,6 +378,9 @@ TEST(SetOptionIndex, ALeadingPartSelectsTheFirstOptionItBegins) {
       {"3D", 17},
       {"G", 28}, // an option added after the first 25 takes only parts no earlier one began
       {"GRID_SIZE", 28},
+      {"B", 8}, // BACK comes first
+      {"BU", 33},
+      {"BUDGET", 33},
   };
   for (const auto& [name, index] : cases)
     EXPECT_EQ(set_option_index(name), index) << name;
