@@ -79,9 +79,11 @@ void K7SPAN(Context& c, int32_t x1, int32_t x2, int32_t y) {
     const auto row = [](int64_t v) {
       return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
     };
-    // The dots the device may really set: the rows of the page at most.
-    const int64_t rows = std::min<int64_t>(2 * int64_t{h} + 1, int64_t{c.dev.IPGY} + 1);
-    if (!charge_work(c, (static_cast<int64_t>(x2) - x1 + 1) * std::max<int64_t>(rows, 1))) return;
+    // The dots the device may really set: those on the page.
+    const int64_t cols = std::min<int64_t>(x2, c.dev.IPGX) - std::max<int64_t>(x1, 0) + 1;
+    const int64_t rows =
+        std::min<int64_t>(int64_t{y} + h, c.dev.IPGY) - std::max<int64_t>(int64_t{y} - h, 0) + 1;
+    if (!charge_work(c, std::max<int64_t>(cols, 0) * std::max<int64_t>(rows, 0))) return;
     d.span(c, x1, x2, row(static_cast<int64_t>(y) - h), row(static_cast<int64_t>(y) + h));
     return;
   }
