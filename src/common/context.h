@@ -6,6 +6,7 @@
 #include "common/platform.h"
 #include "common/records/axis_settings.h"
 #include "common/records/bitmap_state.h"
+#include "common/records/budget_state.h"
 #include "common/records/cairo_state.h"
 #include "common/records/contour_state.h"
 #include "common/records/data_state.h"
@@ -38,6 +39,7 @@ struct Context {
   Platform& os;          // clock, sleep, keyboard, program start
   Channels io;           // files by unit, output and message channels
   RunState run;          // template arguments, command-file directory, stop request
+  RunBudget budget;      // output bytes and drawing work against SET BUDGET
   InterpState st;        // statement-level settings
   DataState data;        // point buffer, scratch file, LOAD specifiers, data ranges
   HeldPlot held;         // a plot held back until its end (SET AUTOSCALE=PLOT)

@@ -1069,7 +1069,9 @@ constexpr DeviceParams kCairoParams{.ipgx = 7560,
                                     .iomode = 1,
                                     .lhalfw = 4};
 
-constexpr DeviceEntry cairo_row(std::string_view name, int32_t code, std::string_view setfil) {
+// dpi: the resolution a PNG row paints at; 0 for SVG and PDF.
+constexpr DeviceEntry cairo_row(std::string_view name, int32_t code, std::string_view setfil,
+                                float dpi) {
   return DeviceEntry{
       .name = name,
       .code = code,
@@ -1086,6 +1088,7 @@ constexpr DeviceEntry cairo_row(std::string_view name, int32_t code, std::string
       .page = cairo_page,
       .end_output = cairo_end_output,
       .segment = cairo_segment,
+      .raster_pixels = dpi / 720.0f,
       .line_type = cairo_line_type,
       .pen = cairo_pen,
       .line_width = cairo_line_width,
@@ -1097,11 +1100,11 @@ constexpr DeviceEntry cairo_row(std::string_view name, int32_t code, std::string
 
 } // namespace
 
-const DeviceEntry kSvgDevice = cairo_row("SVG", 23, "k7svg.set");
-const DeviceEntry kPdfDevice = cairo_row("PDF", 24, "k7pdf.set");
-const DeviceEntry kEpsDevice = cairo_row("EPS", 28, "k7eps.set");
-const DeviceEntry kPngDevice = cairo_row("PNG", 25, "k7png.set");
-const DeviceEntry kPng300Device = cairo_row("PNG300", 26, "k7png.set");
-const DeviceEntry kPng600Device = cairo_row("PNG600", 27, "k7png.set");
+const DeviceEntry kSvgDevice = cairo_row("SVG", 23, "k7svg.set", 0.0f);
+const DeviceEntry kPdfDevice = cairo_row("PDF", 24, "k7pdf.set", 0.0f);
+const DeviceEntry kEpsDevice = cairo_row("EPS", 28, "k7eps.set", 0.0f);
+const DeviceEntry kPngDevice = cairo_row("PNG", 25, "k7png.set", 150.0f);
+const DeviceEntry kPng300Device = cairo_row("PNG300", 26, "k7png.set", 300.0f);
+const DeviceEntry kPng600Device = cairo_row("PNG600", 27, "k7png.set", 600.0f);
 
 } // namespace k7

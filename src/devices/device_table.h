@@ -117,6 +117,10 @@ struct DeviceEntry {
   // Draws a clipped segment, plotter units of the plot's page.
   void (*segment)(Context&, int32_t x1, int32_t y1, int32_t x2, int32_t y2) = nullptr;
   bool solid_only = false; // the segment hook draws only solid lines (LTYPE 7)
+  // Pixels a device unit spans when the device paints its strokes into an
+  // image itself (PNG); 0 for output of drawing commands. The run's budget
+  // counts the pixels a stroke covers on such a device.
+  float raster_pixels = 0.0f;
   // Draws one dot that passed the window and inset tests.
   void (*dot)(Context&, int32_t x, int32_t y) = nullptr;
   // Draws dots x1..x2 (x1 <= x2) of row y, all inside the window and outside

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "common/budget.h"
 #include "common/messages.h"
 #include "common/write_check.h"
 #include "devices/device_table.h"
@@ -89,6 +90,8 @@ void K7OUT(Context& c, std::string_view text, int32_t n) {
     break;
   }
   if (!ok) write_failure(c, unit, errno);
+  // The run's budget counts every byte (a line end as one).
+  charge_output(c, n + 1);
 }
 
 void K7OUTU(Context& c, int32_t v) {

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <sys/stat.h>
 
+#include "common/budget.h"
 #include "common/message_file.h"
 #include "common/messages.h"
 #include "common/write_check.h"
@@ -115,6 +116,13 @@ void end_job_messages(Context& c) {
 void queue_switch(Context& c) {
   draw_placed_key(c);
   end_job_messages(c);
+  // Lines outside a job (the start, the queue's setting lines) set the
+  // server's budget; a job's own setting lasts only as long as the job.
+  if (c.budget.in_job)
+    c.budget.megabytes = c.budget.server_megabytes;
+  else
+    c.budget.server_megabytes = c.budget.megabytes;
+  c.budget.in_job = false;
   c.run.prevfile = c.run.infile;
   if (c.io.INCHAN != kUnitStdin) c.io.close(c.io.INCHAN);
   K7MSG(c, " Closed XQ Input file.");
@@ -146,9 +154,21 @@ void queue_switch(Context& c) {
     K7MSG(c, name);
   }
   c.run.NEWFIL = true;
+  c.budget.server_megabytes = c.budget.megabytes;
+  reset_budget(c, c.budget.megabytes);
+  c.budget.in_job = true;
   note_server_messages(c);
   debug_msg(c, " Opened new file.");
   if (status != 1) K7STMT(c, "NAME:");
+}
+
+// True for a STOP or EXIT line: the run (or the server) ends there even when
+// its budget is spent.
+bool ends_run(std::string_view line) {
+  std::string key(line.substr(0, 5));
+  for (char& ch : key)
+    K7UPC(ch);
+  return key == "STOP:" || key == "EXIT:";
 }
 
 // One line of the command stream from the queue test on.
@@ -163,6 +183,9 @@ void run_line_from_queue_test(Context& c, std::string& line) {
       return;
     }
   }
+  // Past the budget the rest of the run (of the queue job) is read and left
+  // out: nothing more is drawn, no page begins, and its end still comes.
+  if (c.budget.spent && !ends_run(line)) return;
   K7STMT(c, line);
 }
 

@@ -5,6 +5,7 @@
 #include <array>
 
 #include "axes/axis_statements.h"
+#include "common/budget.h"
 #include "common/messages.h"
 #include "common/statement.h"
 #include "data/key_place.h"
@@ -29,10 +30,11 @@ struct SetOption {
 void set_device(Context& c, SetValue& s);
 void set_back(Context& c, SetValue& s);
 void set_pause(Context& c, SetValue& s);
+void set_budget(Context& c, SetValue& s);
 
 // Table order is the option index (1-based); a leading part of a name selects
 // the first option it begins. Building an option is a change of one row.
-constexpr std::array<SetOption, 32> kOptions{{
+constexpr std::array<SetOption, 33> kOptions{{
     {"ERROR_HAT", set_error_hat},       // 1
     {"UP_TITLE", set_up_title},         // 2
     {"WIRE", set_wire},                 // 3
@@ -60,13 +62,14 @@ constexpr std::array<SetOption, 32> kOptions{{
     {"DELIMITER", set_delimiter},       // 25
     // Beyond the original 25: placed after them, so that no leading part that
     // selected an option before selects another now.
-    {"SEPARATOR", set_separator}, // 26
-    {"DECIMAL", set_decimal},     // 27
-    {"GRID_SIZE", set_grid_size}, // 28
-    {"AUTOSCALE", set_autoscale}, // 29
-    {"CLIP", set_clip},           // 30
+    {"SEPARATOR", set_separator},     // 26
+    {"DECIMAL", set_decimal},         // 27
+    {"GRID_SIZE", set_grid_size},     // 28
+    {"AUTOSCALE", set_autoscale},     // 29
+    {"CLIP", set_clip},               // 30
     {"ROUND_TICKS", set_round_ticks}, // 31
     {"KEY_PLACE", set_key_place},     // 32
+    {"BUDGET", set_budget},           // 33
 }};
 
 void set_device(Context& c, SetValue& s) {
@@ -105,6 +108,30 @@ void set_pause(Context& c, SetValue& s) {
   }
   c.st.pause_given = true;
   if (c.run.DEBUGF) K7MSGR(c, "SET: Pause value is now ", static_cast<float>(c.st.IPAUSE));
+}
+
+// What the run may produce: megabytes of plot output and of drawing work
+// (common/budget.h), or OFF for no bound. In queue mode a job may lower the
+// server's budget for itself but not raise it.
+void set_budget(Context& c, SetValue& s) {
+  int64_t megabytes = 0;
+  if (s.value.view().substr(0, 3) != "OFF") {
+    int32_t v = 0;
+    if (!set_value_int(c, s, v)) return;
+    if (v < 1) {
+      K7MSG(c, "ERROR: BUDGET is a number of megabytes (1 or more) or OFF");
+      return;
+    }
+    megabytes = v;
+  }
+  if (c.run.queue_mode && c.budget.in_job && c.budget.server_megabytes > 0 &&
+      (megabytes == 0 || megabytes > c.budget.server_megabytes)) {
+    K7MSG(c, "Warning: a queue job can not raise the server's BUDGET; it stays at " +
+                 std::to_string(c.budget.server_megabytes) + " megabytes.");
+    megabytes = c.budget.server_megabytes;
+  }
+  c.budget.megabytes = megabytes;
+  if (c.run.DEBUGF) K7MSGR(c, "SET: Budget in megabytes is now ", static_cast<float>(megabytes));
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <string>
 
+#include "common/budget.h"
 #include "common/messages.h"
 #include "devices/device_table.h"
 #include "graphics/dot.h"
@@ -269,6 +270,22 @@ bool fill_area(Context& c, std::span<const FillPoint> area) {
   const DeviceEntry& d = device(c);
   if (!d.solid_fill) return false;
   const std::vector<std::vector<FillPoint>> rings = clip_area(c, area);
+  // A fill costs a drawn item a corner, and an eighth for every 8 units of
+  // its extent (filling is quicker than stroking the same dots).
+  int64_t work = 0;
+  for (const std::vector<FillPoint>& r : rings) {
+    if (r.empty()) continue;
+    int64_t x1 = r[0].x, x2 = r[0].x, y1 = r[0].y, y2 = r[0].y;
+    for (const FillPoint& p : r) {
+      x1 = std::min<int64_t>(x1, p.x);
+      x2 = std::max<int64_t>(x2, p.x);
+      y1 = std::min<int64_t>(y1, p.y);
+      y2 = std::max<int64_t>(y2, p.y);
+    }
+    work += kItemWork * static_cast<int64_t>(r.size()) + (x2 - x1 + 1) * (y2 - y1 + 1) / 8;
+  }
+  // Spent: the fill counts as drawn, so that it is not drawn as lines instead.
+  if (!charge_work(c, work)) return true;
   return d.solid_fill(c, rings);
 }
 
@@ -402,13 +419,17 @@ void K7GL(Context& c, int32_t ix1, int32_t iy1, int32_t ix2, int32_t iy2) {
 
 void K7GLV2(Context& c, int32_t ix1, int32_t iy1, int32_t ix2, int32_t iy2) {
   trace_msg(c, "Entered K7GLV2");
+  if (!budget_left(c)) return;
   if (c.dev.LTYPE == 0) {
     K7DOT(c, ix1, iy1);
     K7DOT(c, ix2, iy2);
     return;
   }
   const DeviceEntry& d = device(c);
-  if (d.segment && (!d.solid_only || c.dev.LTYPE == 7)) return d.segment(c, ix1, iy1, ix2, iy2);
+  if (d.segment && (!d.solid_only || c.dev.LTYPE == 7)) {
+    if (charge_segment(c, ix1, iy1, ix2, iy2, d.raster_pixels)) d.segment(c, ix1, iy1, ix2, iy2);
+    return;
+  }
   draw_software_line(c, ix1, iy1, ix2, iy2);
 }
 

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <string>
 
+#include "common/budget.h"
 #include "common/messages.h"
 #include "devices/device_table.h"
 
@@ -21,23 +22,26 @@ void K7DOT(Context& c, int32_t ix, int32_t iy) {
     return;
   if (c.dev.IDEBUG >= 3) K7MSG(c, "K7DOT window ok");
   const DeviceEntry& d = device(c);
-  if (d.dot)
-    d.dot(c, ix, iy);
-  else if (d.segment)
-    d.segment(c, ix, iy, ix, iy);
+  if (d.dot) {
+    if (charge_work(c, 8)) d.dot(c, ix, iy);
+  } else if (d.segment) {
+    // A dot drawn as a segment costs the device a whole segment.
+    if (charge_work(c, kItemWork)) d.segment(c, ix, iy, ix, iy);
+  }
 }
 
 void dot_run(Context& c, int32_t x1, int32_t x2, int32_t y) {
   const DeviceEntry& d = device(c);
   // The traces of K7DOT name every dot: with them on, go dot by dot.
   if (!d.dot_run || c.dev.IDEBUG >= 3) {
-    for (int64_t x = x1; x <= x2; ++x)
+    for (int64_t x = x1; x <= x2 && budget_left(c); ++x)
       K7DOT(c, static_cast<int32_t>(x), y);
     return;
   }
   if (y < c.dev.WYMIN || y > c.dev.WYMAX) return;
   const int32_t from = std::max(x1, c.dev.WXMIN), to = std::min(x2, c.dev.WXMAX);
   if (from > to) return;
+  if (!charge_work(c, static_cast<int64_t>(to) - from + 1)) return;
   if (c.dev.INSET && c.dev.IYMIN <= y && y <= c.dev.IYMAX && c.dev.IXMIN <= to &&
       from <= c.dev.IXMAX) {
     // The inset cuts the run in two (or leaves one side, or nothing).
@@ -60,6 +64,10 @@ void DotRunList::flush() {
   if (n_ == 0) return;
   const size_t n = n_;
   n_ = 0;
+  int64_t dots = 0;
+  for (size_t i = 0; i < n; ++i)
+    dots += static_cast<int64_t>(runs_[i].x2) - runs_[i].x1 + 1;
+  if (!charge_work(c_, dots)) return;
   hook_(c_, std::span<const DotRun>(runs_.data(), n));
 }
 
@@ -71,6 +79,11 @@ void K7SPAN(Context& c, int32_t x1, int32_t x2, int32_t y) {
     const auto row = [](int64_t v) {
       return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
     };
+    // The dots the device may really set: those on the page.
+    const int64_t cols = std::min<int64_t>(x2, c.dev.IPGX) - std::max<int64_t>(x1, 0) + 1;
+    const int64_t rows =
+        std::min<int64_t>(int64_t{y} + h, c.dev.IPGY) - std::max<int64_t>(int64_t{y} - h, 0) + 1;
+    if (!charge_work(c, std::max<int64_t>(cols, 0) * std::max<int64_t>(rows, 0))) return;
     d.span(c, x1, x2, row(static_cast<int64_t>(y) - h), row(static_cast<int64_t>(y) + h));
     return;
   }
@@ -80,7 +93,7 @@ void K7SPAN(Context& c, int32_t x1, int32_t x2, int32_t y) {
   const int64_t row_to = std::min<int64_t>(static_cast<int64_t>(y) + h, c.dev.WYMAX);
   const int32_t from = std::max(x1, c.dev.WXMIN);
   const int32_t to = std::min(x2, c.dev.WXMAX);
-  for (int64_t row = row_from; row <= row_to; ++row)
+  for (int64_t row = row_from; row <= row_to && budget_left(c); ++row)
     dot_run(c, from, to, static_cast<int32_t>(row));
 }
 

@@ -9,6 +9,7 @@
 #include <optional>
 #include <vector>
 
+#include "common/budget.h"
 #include "common/messages.h"
 #include "common/numeric.h"
 #include "devices/device_table.h"
@@ -299,7 +300,13 @@ void K7CIRC(Context& c, float r, float d, float ang, char fill) {
 
 void K7CIRO(Context& c, float r) {
   const DeviceEntry& d = device(c);
-  if (!d.circle || !d.circle(c, r)) K7CIRP(c, r);
+  if (!budget_left(c)) return;
+  if (d.circle) {
+    const double around = 2.0 * 3.14159265 * std::fabs(static_cast<double>(r)) * c.dev.XPU;
+    if (!charge_work(c, kItemWork + static_cast<int64_t>(std::min(around, 1.0e15)))) return;
+    if (d.circle(c, r)) return;
+  }
+  K7CIRP(c, r);
 }
 
 void K7CIRP(Context& c, float r) {

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <string>
 
+#include "common/budget.h"
 #include "common/channels.h"
 #include "common/messages.h"
 #include "common/text.h"
@@ -279,6 +280,7 @@ void K7GWR(Context& c, std::string_view str, int32_t n) {
     t.symbol = idx;
     t.uc = idx ? symbol_uc(idx) : sub(str, 1, n);
     t.bold_shift = [](Context& cc) { K7CMOV(cc, 0.02f, 0.02f); };
+    if (!charge_work(c, kItemWork)) return;
     if (dev.text(c, t)) return;
     // What the device font does not hold is drawn with strokes.
     if (idx)

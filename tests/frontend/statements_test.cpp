@@ -382,6 +382,13 @@ TEST(SetOptionIndex, ALeadingPartSelectsTheFirstOptionItBegins) {
       {"AUTOSCALE", 29},
       {"CL", 30},
       {"CLIP", 30},
+      {"B", 8}, // BACK comes first
+      {"BU", 33},
+      {"BUDGET", 33},
+      {"ROU", 31},
+      {"ROUND_TICKS", 31},
+      {"KEY_", 32},
+      {"KEY_PLACE", 32},
   };
   for (const auto& [name, index] : cases)
     EXPECT_EQ(set_option_index(name), index) << name;

@@ -8,6 +8,7 @@ hundreds of megabytes fails instead of filling the disk.
     test_robust.py --program PATH/xqos2 [unittest arguments]
 """
 import argparse
+import concurrent.futures
 import os
 import resource
 import shutil
@@ -122,6 +123,73 @@ class BoundedWork(unittest.TestCase):
         self.assertEqual(r.err.count("spacing below one device unit"), 2)
 
 
+# The campaign's worst inputs against the run's budget, on every device that
+# writes a file. Each must end with at most 100 MB of output in at most 1 GB of
+# memory; a run past its budget says so once and still ends its files.
+DEVICES = ["HPGL", "POST", "PCL75", "PCL150", "PCL", "EPSON", "DMPL", "TEK", "LINE", "XQ", "DOT",
+           "SVG", "PDF", "PNG", "PNG300", "PNG600"]
+BUDGET_SPENT = "ERROR: The run's budget of 64 megabytes (SET BUDGET) is used up"
+# 2000 cross-hatched rectangles as large as the page (a 34 KB command file).
+HATCH_RUN = "NAME:\nFILL:C\nHATCH:0.02,30\nMOVE:0,0\n" + "RECTANGLE:10,7.5\n" * 2000 + "STOP:\n"
+PAGES_150 = "NAME:\n" + "PAUSE:\n" * 150 + "STOP:\n"
+# The devices whose 150 empty pages are more than the budget (a full raster each).
+PAGES_SPEND = {"PCL"}
+HOSTILE = (
+    # name, device, command file, message expected exactly once (None: no error), status
+    [(f"hatch run on {d}", d, HATCH_RUN, BUDGET_SPENT, 2) for d in DEVICES]
+    + [(f"150 pages on {d}", d, PAGES_150, BUDGET_SPENT if d in PAGES_SPEND else None,
+        2 if d in PAGES_SPEND else 0) for d in DEVICES]
+    + [("huge SIZE on PNG600", "PNG600",
+        "NAME:\nSIZE:3000,3000\nXAXIS:0,10\nYAXIS:0,10\nFRAME:\nSTOP:\n", None, 0),
+       # Letters reaching far past the page: the picture is cut to 50 megapixels.
+       ("huge letters on PNG600", "PNG600",
+        "NAME:\nCSIZE:1000\nMOVE:0,0\nPRINT:W\nMOVE:9,6.5\nPRINT:W\nSTOP:\n",
+        "megapixels; drawn at ", 0),
+       # Every dot of a wide stroke listed as a line: four pages of 41.6 MB each.
+       ("wide strokes on four pages of the dot device", "DOT",
+        "NAME:\n" + ("SET:LINE_WIDTH=100\nMOVE:1,1\n" + "DRAW:2,1\nDRAW:2,2\nDRAW:1,1\n" * 40
+                     + "PAUSE:\n") * 4 + "STOP:\n", BUDGET_SPENT, 2),
+       ("1000 PDF pages", "PDF", "NAME:\n" + "MOVE:1,1\nPRINT:page\nPAUSE:\n" * 1000 + "STOP:\n",
+        None, 0)])
+# How each file ends when its run is whole: a spent run still ends its files.
+ENDINGS = {"HPGL": b"PA0,0;SP0;\n", "POST": b"%%Trailer\n\x04\n", "PCL75": b"\x1b*rB",
+           "PCL150": b"\x1b*rB", "PCL": b"\x1b*rB", "EPSON": b"\x0c\x1b@", "XQ": b"STOP:\n",
+           "SVG": b"</svg>\n", "PDF": b"%%EOF\n", "PNG": b"IEND\xaeB`\x82",
+           "PNG300": b"IEND\xaeB`\x82", "PNG600": b"IEND\xaeB`\x82"}
+# Under the sanitizers a few devices stand for the rest: the table would take
+# many minutes there.
+SANITIZED_DEVICES = {"HPGL", "PCL", "SVG", "PNG600", "PDF"}
+
+
+class HostileTable(unittest.TestCase):
+    def test_worst_inputs_end_within_their_bounds(self):
+        sanitized = "ASAN_OPTIONS" in os.environ
+
+        def bounds():
+            limit_output()
+            if not sanitized:
+                resource.setrlimit(resource.RLIMIT_AS, (1 << 30, 1 << 30))
+
+        for name, device, cmd, message, status in HOSTILE:
+            if sanitized and device not in SANITIZED_DEVICES:
+                continue
+            with self.subTest(name):
+                # The time limit only catches a hang: these end in seconds.
+                r = Run(self, {"c.cmd": cmd}, [f"-D{device}", "-Fplot", "c.cmd"], preexec=bounds,
+                        timeout=120)
+                self.assertEqual(r.status, status, r.err[-2000:])
+                written = sum(os.path.getsize(os.path.join(r.dir, f)) for f in os.listdir(r.dir)
+                              if f.startswith("plot"))
+                self.assertLess(written, OUTPUT_LIMIT)
+                if device in ENDINGS:
+                    self.assertTrue(r.read("plot").endswith(ENDINGS[device]), r.read("plot")[-40:])
+                if message:
+                    self.assertEqual(r.err.count(message), 1, r.err[-2000:])
+                else:
+                    self.assertNotIn("ERROR", r.err.upper().replace("ERROR BARS", ""))
+                self.assertNotIn("Write error", r.err)
+
+
 class StandardStreams(unittest.TestCase):
     def test_closed_stderr_keeps_messages_out_of_the_plot_file(self):
         r = Run(self, {"c.cmd": "NAME:\nBOGUS:1\nMOVE:1,1\nDRAW:2,2\n"}, ["-Fplot", "c.cmd"],
@@ -148,7 +216,7 @@ class StandardStreams(unittest.TestCase):
 class QueueJobs(unittest.TestCase):
     """Jobs appended while servers rewrite the queue are neither lost nor run twice."""
 
-    def serve(self, jobs, servers, append):
+    def serve(self, jobs, servers, append, producers=1):
         d = self.enterContext(tempfile.TemporaryDirectory(prefix="k7robust"))
         for n in range(jobs):
             with open(os.path.join(d, f"j{n}.cmd"), "w") as f:
@@ -164,8 +232,13 @@ class QueueJobs(unittest.TestCase):
                                   stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
                  for _ in range(servers)]
         try:
-            for n in range(jobs):
-                append(d, f"j{n}.cmd")
+            # Each producer appends its own share of the jobs, all at once.
+            shares = [[f"j{n}.cmd" for n in range(jobs) if n % producers == k]
+                      for k in range(producers)]
+            with concurrent.futures.ThreadPoolExecutor(producers) as pool:
+                for done in [pool.submit(lambda share: [append(d, j) for j in share], share)
+                             for share in shares]:
+                    done.result()
             for _ in range(servers):
                 append(d, "stop.cmd")
             out = b"".join(p.communicate(timeout=60)[0] for p in procs)
@@ -191,6 +264,13 @@ class QueueJobs(unittest.TestCase):
                            timeout=TIME_LIMIT, capture_output=True)
 
         self.serve(200, 2, append)
+
+    def test_eight_producers_and_two_servers_run_every_job_once(self):
+        def append(d, name):
+            subprocess.run([PROGRAM, "--enqueue", "q.txt", ".", name], cwd=d, check=True,
+                           timeout=TIME_LIMIT, capture_output=True)
+
+        self.serve(1000, 2, append, producers=8)
 
     def test_enqueue_writes_the_header_of_a_new_queue(self):
         r = Run(self, {}, ["--enqueue", "new.txt", "data", "job.cmd"])

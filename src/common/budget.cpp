@@ -1,0 +1,59 @@
+// Counting a run's output and drawing work against its budget (see budget.h).
+#include "common/budget.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "common/messages.h"
+
+namespace k7 {
+
+namespace {
+
+constexpr int64_t kBytesPerMegabyte = int64_t{1} << 20;
+
+void spend(Context& c) {
+  if (c.budget.spent) return;
+  c.budget.spent = true;
+  K7MSG(c, "ERROR: The run's budget of " + std::to_string(c.budget.megabytes) +
+               " megabytes (SET BUDGET) is used up: nothing more is drawn.");
+}
+
+} // namespace
+
+bool charge_work(Context& c, int64_t eighths) {
+  if (c.budget.spent) return false;
+  if (c.budget.megabytes <= 0) return true;
+  c.budget.work += eighths;
+  if (c.budget.work <= c.budget.megabytes * kBytesPerMegabyte * 8) return true;
+  spend(c);
+  return false;
+}
+
+bool charge_segment(Context& c, int32_t x1, int32_t y1, int32_t x2, int32_t y2,
+                    double raster_pixels) {
+  if (c.budget.spent) return false;
+  if (c.budget.megabytes <= 0) return true;
+  const double len = std::hypot(static_cast<double>(x2) - x1, static_cast<double>(y2) - y1);
+  const double width = 2.0 * std::max<int32_t>(c.dev.LHALFW, 0) + 1.0;
+  // A length far beyond any page (a huge scale) counts as much as a full budget.
+  const double per_unit = std::max(1.0, 8.0 * raster_pixels * raster_pixels);
+  const double covered = std::min(len * width * per_unit, 1.0e15);
+  return charge_work(c, kItemWork + static_cast<int64_t>(covered));
+}
+
+void charge_output(Context& c, int64_t bytes) {
+  c.budget.output_bytes += bytes;
+  if (c.budget.megabytes > 0 && c.budget.output_bytes > c.budget.megabytes * kBytesPerMegabyte)
+    spend(c);
+}
+
+void reset_budget(Context& c, int64_t megabytes) {
+  c.budget.megabytes = megabytes;
+  c.budget.output_bytes = 0;
+  c.budget.work = 0;
+  c.budget.spent = false;
+}
+
+} // namespace k7
