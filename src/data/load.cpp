@@ -716,6 +716,7 @@ int32_t read_phase(Context& c, std::string_view buf) {
 
   // Open the data source.
   FilePtr file;
+  std::optional<BlockReader> block; // a plain data file is read by blocks
   DataInput in;
   int64_t file_lines = 0;
   in.lines = &file_lines;
@@ -755,6 +756,8 @@ int32_t read_phase(Context& c, std::string_view buf) {
       missing_warning(c, plan);
       return st != 0 ? st : finish_read(c);
     }
+    block.emplace(file.get());
+    in.block = &*block;
     std::vector<std::string> header;
     int64_t header_line = 0;
     if (!plain_file_start(c, in, header, header_line, held)) {
