@@ -116,7 +116,10 @@ format-check:
 format:
 	@files=$(FORMAT_FILES); $(CLANG_FORMAT) -i $$files
 
+# The cost table (bench/results/table.txt keeps its last run), then the
+# detailed timings.
 bench: build
+	sh bench/table.sh
 	sh bench/run.sh
 
 clean:

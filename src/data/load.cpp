@@ -966,6 +966,7 @@ int32_t read_phase(Context& c, std::string_view buf) {
 
   // Open the data source.
   FilePtr file;
+  std::optional<BlockReader> block; // a plain data file is read by blocks
   DataInput in;
   int64_t file_lines = 0;
   in.lines = &file_lines;
@@ -1006,6 +1007,8 @@ int32_t read_phase(Context& c, std::string_view buf) {
       return st != 0 ? st : finish_dates(c, plan);
     }
     if (format_dates_in_plain(c, plan)) return 0;
+    block.emplace(file.get());
+    in.block = &*block;
     std::vector<std::string> header;
     int64_t header_line = 0;
     if (!plain_file_start(c, in, header, header_line, held)) {

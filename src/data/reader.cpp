@@ -1,10 +1,12 @@
 // Free-format data reading: line input and number tokens, without allocation
-// per line or per value.
+// per line or per value. Data files are read in large blocks and each number
+// is converted once, where it lies in the block.
 #include "data/reader.h"
 
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 
 #include "common/channels.h"
@@ -23,8 +25,16 @@ bool is_separator(char ch) {
   return ch == ' ' || ch == ',' || ch == '\t' || ch == '\r' || ch == '\0';
 }
 
-// The statement reader's line rules (one trailing CR dropped, a line cut at
-// 255 characters with the rest discarded) on a stream this reader owns.
+// The statement reader's line rules on one raw line (without its '\n'): a
+// line cut at 255 characters, else one trailing CR dropped.
+std::string_view line_rules(const char* p, size_t n) {
+  if (n > kMaxLine) return {p, kMaxLine};
+  if (n > 0 && p[n - 1] == '\r') --n;
+  return {p, n};
+}
+
+// One line of a stream read a character at a time (standard input, which
+// other statements may go on reading after the data).
 bool read_data_line(std::FILE* f, std::string& line, bool& error) {
   line.clear();
   error = false;
@@ -47,26 +57,111 @@ bool read_data_line(std::FILE* f, std::string& line, bool& error) {
     return false;
   }
   if (!any) return false;
-  if (!line.empty() && line.back() == '\r' && line.size() <= kMaxLine + 1) line.pop_back();
-  if (line.size() > kMaxLine) line.resize(kMaxLine);
+  line.resize(line_rules(line.data(), line.size()).size());
   return true;
+}
+
+// The next line as a view: the held line, a line of the block reader (no
+// copy) or a line read into the work buffer. Comment lines of a data file
+// are passed over. 1 a line, 0 end of input, -1 read error.
+int next_line_view(const DataInput& in, std::string& line, std::string_view& view) {
+  if (in.held && *in.held) {
+    *in.held = false;
+    view = line;
+    return 1;
+  }
+  for (;;) {
+    if (in.block) {
+      const int st = in.block->next(view);
+      if (st <= 0) return st;
+    } else {
+      bool error = false;
+      const bool ok = in.command_stream ? read_line(in.f, line, kMaxLine, &error)
+                                        : read_data_line(in.f, line, error);
+      if (!ok) return error ? -1 : 0;
+      view = line;
+    }
+    if (in.lines) ++*in.lines;
+    if (!in.file_rules || !comment_line(view)) return 1;
+  }
+}
+
+// Reads the number that starts at p, in one pass when it is an ordinary
+// number that ends at a separator or the line end; anything else (an
+// exponent written with D, a lone sign or point, an underflow, a token that
+// is no number) goes to the full grammar. Sets p past the token.
+bool read_number(const char*& p, const char* end, float& value) {
+  const char* q = p;
+  const bool neg = *q == '-';
+  if (*q == '+' || *q == '-') ++q;
+  if (q < end && (is_digit(*q) || *q == '.')) {
+    float v = 0.0f;
+    const auto r = std::from_chars(q, end, v);
+    if (r.ec == std::errc() && (r.ptr == end || is_separator(*r.ptr)) && std::isfinite(v)) {
+      value = neg ? -v : v;
+      p = r.ptr;
+      return true;
+    }
+  }
+  const char* t = p;
+  while (p < end && !is_separator(*p))
+    ++p;
+  return parse_data_real(std::string_view(t, static_cast<size_t>(p - t)), value);
 }
 
 } // namespace
 
+BlockReader::BlockReader(std::FILE* f) : f_(f), buf_(kMaxRawLine + 1) {}
+
+bool BlockReader::fill() {
+  if (pos_ > 0) {
+    std::memmove(buf_.data(), buf_.data() + pos_, end_ - pos_);
+    end_ -= pos_;
+    pos_ = 0;
+  }
+  while (end_ < buf_.size() && !eof_) {
+    const size_t got = std::fread(buf_.data() + end_, 1, buf_.size() - end_, f_);
+    if (got > 0) {
+      end_ += got;
+      return true;
+    }
+    if (std::ferror(f_)) {
+      std::clearerr(f_);
+      return false;
+    }
+    eof_ = true;
+  }
+  return true;
+}
+
+int BlockReader::next(std::string_view& line) {
+  for (size_t from = pos_;;) {
+    const char* base = buf_.data();
+    if (const void* nl = std::memchr(base + from, '\n', end_ - from)) {
+      const size_t e = static_cast<size_t>(static_cast<const char*>(nl) - base);
+      line = line_rules(base + pos_, e - pos_);
+      pos_ = e + 1;
+      return 1;
+    }
+    if (eof_) {
+      if (pos_ == end_) return 0;
+      line = line_rules(base + pos_, end_ - pos_);
+      pos_ = end_;
+      return 1;
+    }
+    // A line that fills the whole buffer is an endless line.
+    if (pos_ == 0 && end_ == buf_.size()) return -1;
+    const size_t seen = end_ - pos_;
+    if (!fill()) return -1;
+    from = seen; // the line now starts at 0, without a newline in its first bytes
+  }
+}
+
 int next_data_line(const DataInput& in, std::string& line) {
-  if (in.held && *in.held) {
-    *in.held = false;
-    return 1;
-  }
-  for (;;) {
-    bool error = false;
-    bool ok = in.command_stream ? read_line(in.f, line, kMaxLine, &error)
-                                : read_data_line(in.f, line, error);
-    if (!ok) return error ? -1 : 0;
-    if (in.lines) ++*in.lines;
-    if (!in.file_rules || !comment_line(line)) return 1;
-  }
+  std::string_view view;
+  const int st = next_line_view(in, line, view);
+  if (st > 0 && view.data() != line.data()) line.assign(view);
+  return st;
 }
 
 bool missing_token(std::string_view t) {
@@ -206,32 +301,32 @@ double data_double(std::string_view tok, float value) {
 
 PointRead read_point(const DataInput& in, std::string& line, int32_t ncols, float* values,
                      double* dvalues) {
+  std::string_view view;
   if (ncols <= 0) {
-    const int got = next_data_line(in, line);
+    const int got = next_line_view(in, line, view);
     return got > 0 ? PointRead::Point : got == 0 ? PointRead::End : PointRead::Error;
   }
   int32_t got = 0;
   while (got < ncols) {
-    const int st = next_data_line(in, line);
+    const int st = next_line_view(in, line, view);
     if (st == 0) return PointRead::End;
     if (st < 0) return PointRead::Error;
-    const char* p = line.data();
-    const char* const end = p + line.size();
+    const char* p = view.data();
+    const char* const end = p + view.size();
     while (got < ncols) {
       while (p < end && is_separator(*p))
         ++p;
       if (p == end) break;
       const char* t = p;
-      while (p < end && !is_separator(*p))
-        ++p;
-      const std::string_view tok(t, static_cast<size_t>(p - t));
-      if (!parse_data_real(tok, values[got])) {
+      if (!read_number(p, end, values[got])) {
         if (!in.file_rules) return PointRead::Error;
-        if (tok[0] == '#') break; // the rest of the line is a comment
-        if (!missing_token(tok)) return PointRead::Error;
+        if (*t == '#') break; // the rest of the line is a comment
+        if (!missing_token(std::string_view(t, static_cast<size_t>(p - t))))
+          return PointRead::Error;
         values[got] = std::numeric_limits<float>::quiet_NaN();
       }
-      if (dvalues) dvalues[got] = data_double(tok, values[got]);
+      if (dvalues)
+        dvalues[got] = data_double(std::string_view(t, static_cast<size_t>(p - t)), values[got]);
       ++got;
     }
   }

@@ -19,9 +19,30 @@ namespace k7 {
 // infinities, no NaN, nothing out of the float range (an underflow reads 0).
 bool parse_data_real(std::string_view token, float& value);
 
+// A data file read in large blocks: lines are handed out as views into the
+// block, with the same rules as the statement reader's line routine (one
+// trailing CR dropped, a line cut at 255 characters, a line of more than
+// kMaxRawLine bytes ends the data with an error). The reader owns the stream's
+// position: nothing else may read the stream while it is in use.
+class BlockReader {
+public:
+  explicit BlockReader(std::FILE* f);
+  // The next line, valid until the next call. 1 a line, 0 end, -1 read error.
+  int next(std::string_view& line);
+
+private:
+  bool fill(); // reads more after the unread rest; false on a read error
+  std::FILE* f_;
+  std::vector<char> buf_;
+  size_t pos_ = 0, end_ = 0; // the unread bytes
+  bool eof_ = false;
+};
+
 // Where the values of a data set come from.
 struct DataInput {
   std::FILE* f = nullptr;
+  // When set, lines come from this reader of f instead of f itself.
+  BlockReader* block = nullptr;
   // The command stream: read with the statement reader's line routine, since
   // the interpreter goes on reading the same stream after the data.
   bool command_stream = false;

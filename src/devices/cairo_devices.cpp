@@ -13,9 +13,6 @@
 // Consecutive draws with the pen down make one path, stroked once when the
 // pen lifts or the colour, width or dash pattern changes, so a dash pattern
 // runs on along a whole series.
-#include <cairo-pdf.h>
-#include <cairo-ps.h>
-#include <cairo.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -23,6 +20,7 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <memory>
 #include <span>
 #include <string>
 #include <variant>
@@ -34,6 +32,7 @@
 #include "common/numeric.h"
 #include "common/unicode_symbols.h"
 #include "devices/cairo_fonts.h"
+#include "devices/cairo_lib.h"
 #include "devices/device_rows.h"
 #include "devices/output.h"
 #include "devices/png_writer.h"
@@ -86,12 +85,13 @@ struct CairoPage {
 struct CairoDocument {
   cairo_surface_t* pdf = nullptr;
   cairo_t* cr = nullptr;
-  std::string pending; // bytes cairo wrote that are not yet sent
-  int32_t unit = -1;   // the output unit the document goes to
-  std::string path;    // and its file name
+  std::string pending;                 // bytes cairo wrote that are not yet sent
+  int32_t unit = -1;                   // the output unit the document goes to
+  std::string path;                    // and its file name
+  std::shared_ptr<const CairoLib> lib; // what made the surface
   ~CairoDocument() {
-    if (cr) cairo_destroy(cr);
-    if (pdf) cairo_surface_destroy(pdf);
+    if (cr) lib->cairo_destroy(cr);
+    if (pdf) lib->cairo_surface_destroy(pdf);
   }
 };
 
@@ -475,18 +475,18 @@ template <class Point> void walk_stroke(const CairoStroke& k, Point&& point) {
 
 // ---- replay onto cairo ----
 
-void set_rgb(cairo_t* cr, uint32_t rgb) {
-  cairo_set_source_rgb(cr, ((rgb >> 16) & 0xFF) / 255.0, ((rgb >> 8) & 0xFF) / 255.0,
-                       (rgb & 0xFF) / 255.0);
+void set_rgb(const CairoLib& k, cairo_t* cr, uint32_t rgb) {
+  k.cairo_set_source_rgb(cr, ((rgb >> 16) & 0xFF) / 255.0, ((rgb >> 8) & 0xFF) / 255.0,
+                         (rgb & 0xFF) / 255.0);
 }
 
-void replay(const CairoPage& p, cairo_t* cr) {
-  cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
-  cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+void replay(const CairoLib& k, const CairoPage& p, cairo_t* cr) {
+  k.cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+  k.cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
   for (const auto& item : p.items) {
     if (const auto* s = std::get_if<CairoStroke>(&item)) {
-      set_rgb(cr, s->rgb);
-      cairo_set_line_width(cr, s->width);
+      set_rgb(k, cr, s->rgb);
+      k.cairo_set_line_width(cr, s->width);
       const std::vector<double> d(s->dash.begin(), s->dash.end());
       // A long path is stroked in pieces: cairo's stroker slows down and
       // grows without bound on one path of a million points. Each piece
@@ -496,69 +496,69 @@ void replay(const CairoPage& p, cairo_t* cr) {
       double offset = 0.0, piece_offset = 0.0, lastx = 0.0, lasty = 0.0;
       int in_piece = 0;
       bool lone = false; // the subpath so far is its first point only
-      cairo_set_dash(cr, d.data(), static_cast<int>(d.size()), 0.0);
+      k.cairo_set_dash(cr, d.data(), static_cast<int>(d.size()), 0.0);
       walk_stroke(*s, [&](float x, float y, bool starts) {
         if (starts) {
-          if (lone) cairo_rel_line_to(cr, 0.0, 0.0); // a dot
-          cairo_move_to(cr, x, y);
+          if (lone) k.cairo_rel_line_to(cr, 0.0, 0.0); // a dot
+          k.cairo_move_to(cr, x, y);
           // Within a piece cairo starts each subpath at the piece's offset.
           offset = piece_offset;
           lone = true;
         } else {
-          cairo_line_to(cr, x, y);
+          k.cairo_line_to(cr, x, y);
           lone = false;
           offset += std::hypot(x - lastx, y - lasty);
           if (++in_piece >= kPiece) {
-            cairo_stroke(cr);
-            cairo_set_dash(cr, d.data(), static_cast<int>(d.size()), offset);
+            k.cairo_stroke(cr);
+            k.cairo_set_dash(cr, d.data(), static_cast<int>(d.size()), offset);
             piece_offset = offset;
-            cairo_move_to(cr, x, y);
+            k.cairo_move_to(cr, x, y);
             in_piece = 0;
           }
         }
         lastx = x;
         lasty = y;
       });
-      if (lone) cairo_rel_line_to(cr, 0.0, 0.0);
-      cairo_stroke(cr);
+      if (lone) k.cairo_rel_line_to(cr, 0.0, 0.0);
+      k.cairo_stroke(cr);
       continue;
     }
     if (const auto* f = std::get_if<CairoFill>(&item)) {
-      set_rgb(cr, f->rgb);
-      cairo_new_path(cr);
+      set_rgb(k, cr, f->rgb);
+      k.cairo_new_path(cr);
       bool move = true;
       for (size_t i = 0; i + 1 < f->pts.size(); i += 2) {
         const float x = f->pts[i], y = f->pts[i + 1];
         if (std::isnan(x)) {
-          cairo_close_path(cr);
+          k.cairo_close_path(cr);
           move = true;
           continue;
         }
         if (move)
-          cairo_move_to(cr, x, y);
+          k.cairo_move_to(cr, x, y);
         else
-          cairo_line_to(cr, x, y);
+          k.cairo_line_to(cr, x, y);
         move = false;
       }
-      cairo_close_path(cr);
-      cairo_fill(cr);
+      k.cairo_close_path(cr);
+      k.cairo_fill(cr);
       continue;
     }
     const auto& r = std::get<CairoTextRun>(item);
-    set_rgb(cr, r.rgb);
-    cairo_select_font_face(cr, std::string(kFamilies[r.family].name).c_str(),
-                           r.italic ? CAIRO_FONT_SLANT_ITALIC : CAIRO_FONT_SLANT_NORMAL,
-                           r.bold ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
-    cairo_set_font_size(cr, r.size);
-    cairo_save(cr);
-    cairo_translate(cr, r.x, r.y);
-    cairo_rotate(cr, -r.angle * M_PI / 180.0);
+    set_rgb(k, cr, r.rgb);
+    k.cairo_select_font_face(cr, std::string(kFamilies[r.family].name).c_str(),
+                             r.italic ? CAIRO_FONT_SLANT_ITALIC : CAIRO_FONT_SLANT_NORMAL,
+                             r.bold ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
+    k.cairo_set_font_size(cr, r.size);
+    k.cairo_save(cr);
+    k.cairo_translate(cr, r.x, r.y);
+    k.cairo_rotate(cr, -r.angle * M_PI / 180.0);
     for (size_t i = 0; i < r.chars.size(); ++i) {
       if (r.chars[i] == " ") continue;
-      cairo_move_to(cr, r.offsets[i], 0.0);
-      cairo_show_text(cr, r.chars[i].c_str());
+      k.cairo_move_to(cr, r.offsets[i], 0.0);
+      k.cairo_show_text(cr, r.chars[i].c_str());
     }
-    cairo_restore(cr);
+    k.cairo_restore(cr);
   }
 }
 
@@ -570,14 +570,14 @@ struct Recorded {
   double ink_x0 = 0, ink_y0 = 0, ink_x1 = 0, ink_y1 = 0;
 };
 
-Recorded record(const CairoPage& p) {
+Recorded record(const CairoLib& k, const CairoPage& p) {
   Recorded r;
-  r.rec = cairo_recording_surface_create(CAIRO_CONTENT_COLOR_ALPHA, nullptr);
-  cairo_t* cr = cairo_create(r.rec);
-  replay(p, cr);
-  cairo_destroy(cr);
+  r.rec = k.cairo_recording_surface_create(CAIRO_CONTENT_COLOR_ALPHA, nullptr);
+  cairo_t* cr = k.cairo_create(r.rec);
+  replay(k, p, cr);
+  k.cairo_destroy(cr);
   double x = 0, y = 0, w = 0, h = 0;
-  cairo_recording_surface_ink_extents(r.rec, &x, &y, &w, &h);
+  k.cairo_recording_surface_ink_extents(r.rec, &x, &y, &w, &h);
   if (!(w > 0 && h > 0 && std::isfinite(w) && std::isfinite(h))) x = y = w = h = 0;
   if (w > 0) {
     r.ink_x0 = std::floor(x);
@@ -771,7 +771,7 @@ std::string svg_document(const CairoPage& p, const Recorded& r) {
   return s;
 }
 
-bool png_bytes(Context& c, const Recorded& r, std::string& out) {
+bool png_bytes(Context& c, const CairoLib& k, const Recorded& r, std::string& out) {
   // The picture is bounded before anything is allocated: a page whose ink
   // reaches far (huge text, a huge scale) is drawn at a lower resolution.
   const double dpi = png_dpi(c);
@@ -787,9 +787,9 @@ bool png_bytes(Context& c, const Recorded& r, std::string& out) {
   }
   const double scale = size.dpi / 72.0;
   const int32_t w = size.w, h = size.h;
-  cairo_surface_t* img = cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h);
-  if (cairo_surface_status(img) != CAIRO_STATUS_SUCCESS) {
-    cairo_surface_destroy(img);
+  cairo_surface_t* img = k.cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h);
+  if (k.cairo_surface_status(img) != CAIRO_STATUS_SUCCESS) {
+    k.cairo_surface_destroy(img);
     K7MSG(c, "ERROR: not enough memory for the PNG page of " + std::to_string(w) + " x " +
                  std::to_string(h) + " pixels; page " + std::to_string(c.cairo.pages) +
                  " not written.");
@@ -798,24 +798,24 @@ bool png_bytes(Context& c, const Recorded& r, std::string& out) {
     c.run.write_failed = true;
     return false;
   }
-  cairo_t* cr = cairo_create(img);
-  cairo_set_source_rgb(cr, 1, 1, 1);
-  cairo_paint(cr);
-  cairo_scale(cr, scale, scale);
-  cairo_set_source_surface(cr, r.rec, -r.x, -r.y);
-  cairo_paint(cr);
-  cairo_destroy(cr);
-  cairo_surface_flush(img);
+  cairo_t* cr = k.cairo_create(img);
+  k.cairo_set_source_rgb(cr, 1, 1, 1);
+  k.cairo_paint(cr);
+  k.cairo_scale(cr, scale, scale);
+  k.cairo_set_source_surface(cr, r.rec, -r.x, -r.y);
+  k.cairo_paint(cr);
+  k.cairo_destroy(cr);
+  k.cairo_surface_flush(img);
   PngSink sink = [&out](const unsigned char* d, size_t n) {
     out.append(reinterpret_cast<const char*>(d), n);
     return true;
   };
-  const auto* pixels = reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(img));
+  const auto* pixels = reinterpret_cast<const uint32_t*>(k.cairo_image_surface_get_data(img));
   // The resolution drawn at, lowered or not: the file opens at the page's size.
   const PngResolution ppi{scale * 72.0, scale * 72.0};
   const bool ok =
-      write_png_rgb24(c, sink, w, h, pixels, cairo_image_surface_get_stride(img) / 4, ppi);
-  cairo_surface_destroy(img);
+      write_png_rgb24(c, sink, w, h, pixels, k.cairo_image_surface_get_stride(img) / 4, ppi);
+  k.cairo_surface_destroy(img);
   return ok;
 }
 
@@ -838,13 +838,14 @@ cairo_status_t to_pending(void* closure, const unsigned char* data, unsigned int
 
 // Starts a PDF document on the current output; the first page's size is the
 // surface's size.
-std::shared_ptr<CairoDocument> begin_pdf(Context& c, const Recorded& first) {
+std::shared_ptr<CairoDocument> begin_pdf(Context& c, const CairoLib& k, const Recorded& first) {
   auto doc = std::make_shared<CairoDocument>();
-  doc->pdf = cairo_pdf_surface_create_for_stream(to_pending, doc.get(), first.w, first.h);
+  doc->lib = c.cairo.lib;
+  doc->pdf = k.cairo_pdf_surface_create_for_stream(to_pending, doc.get(), first.w, first.h);
   const std::string date = pdf_date(c);
-  cairo_pdf_surface_set_metadata(doc->pdf, CAIRO_PDF_METADATA_CREATE_DATE, date.c_str());
-  cairo_pdf_surface_set_metadata(doc->pdf, CAIRO_PDF_METADATA_CREATOR, "xqos2");
-  doc->cr = cairo_create(doc->pdf);
+  k.cairo_pdf_surface_set_metadata(doc->pdf, CAIRO_PDF_METADATA_CREATE_DATE, date.c_str());
+  k.cairo_pdf_surface_set_metadata(doc->pdf, CAIRO_PDF_METADATA_CREATOR, "xqos2");
+  doc->cr = k.cairo_create(doc->pdf);
   doc->unit = c.io.out_unit;
   doc->path = c.io.out_unit == kUnitStdout ? std::string() : c.io.path(c.io.out_unit);
   return doc;
@@ -865,15 +866,16 @@ void send_pending(Context& c, CairoDocument& doc) {
 void end_pdf(Context& c) {
   std::shared_ptr<CairoDocument> doc = std::move(c.cairo.doc);
   if (!doc) return;
-  cairo_destroy(doc->cr);
+  const CairoLib& k = *c.cairo.lib; // a document was made with it
+  k.cairo_destroy(doc->cr);
   doc->cr = nullptr;
-  cairo_surface_finish(doc->pdf);
-  const cairo_status_t status = cairo_surface_status(doc->pdf);
+  k.cairo_surface_finish(doc->pdf);
+  const cairo_status_t status = k.cairo_surface_status(doc->pdf);
   const bool there =
       doc->unit == kUnitStdout || (c.io.is_open(doc->unit) && c.io.path(doc->unit) == doc->path);
   if (status != CAIRO_STATUS_SUCCESS || !there) {
     K7MSGP(c, "ERROR: the PDF document could not be finished: ");
-    K7MSG(c, status != CAIRO_STATUS_SUCCESS ? cairo_status_to_string(status)
+    K7MSG(c, status != CAIRO_STATUS_SUCCESS ? k.cairo_status_to_string(status)
                                             : "its file was closed first");
     return;
   }
@@ -923,20 +925,20 @@ void write_page_file(Context& c, std::string_view bytes) {
 // first page) and writes the page at once. The page is drawn straight onto
 // the document, not painted from its recording: cairo would keep a painted
 // recording, and write it, only when the document ends.
-void write_pdf(Context& c, const CairoPage& p, const Recorded& r) {
+void write_pdf(Context& c, const CairoLib& k, const CairoPage& p, const Recorded& r) {
   CairoState& st = c.cairo;
-  if (!st.doc) st.doc = begin_pdf(c, r);
+  if (!st.doc) st.doc = begin_pdf(c, k, r);
   CairoDocument& doc = *st.doc;
-  cairo_pdf_surface_set_size(doc.pdf, r.w, r.h);
-  cairo_save(doc.cr);
-  cairo_translate(doc.cr, -r.x, -r.y);
-  replay(p, doc.cr);
-  cairo_restore(doc.cr);
-  cairo_show_page(doc.cr);
-  const cairo_status_t status = cairo_status(doc.cr);
+  k.cairo_pdf_surface_set_size(doc.pdf, r.w, r.h);
+  k.cairo_save(doc.cr);
+  k.cairo_translate(doc.cr, -r.x, -r.y);
+  replay(k, p, doc.cr);
+  k.cairo_restore(doc.cr);
+  k.cairo_show_page(doc.cr);
+  const cairo_status_t status = k.cairo_status(doc.cr);
   if (status != CAIRO_STATUS_SUCCESS) {
     K7MSGP(c, "ERROR: PDF page not written: ");
-    K7MSG(c, cairo_status_to_string(status));
+    K7MSG(c, k.cairo_status_to_string(status));
     return;
   }
   send_pending(c, doc);
@@ -971,28 +973,29 @@ void set_creation_date(Context& c, std::string& eps) {
 // One page as an encapsulated PostScript file: its page is the ink box in
 // whole points, so the bounding box hugs the drawing. A page without ink is
 // a blank point (cairo would declare an empty box, which readers refuse).
-bool eps_bytes(Context& c, const CairoPage& p, const Recorded& r, std::string& out) {
+bool eps_bytes(Context& c, const CairoLib& k, const CairoPage& p, const Recorded& r,
+               std::string& out) {
   double x0 = r.ink_x0, y0 = r.ink_y0, x1 = r.ink_x1, y1 = r.ink_y1;
   const bool blank = !(x1 > x0 && y1 > y0);
   if (blank) {
     x0 = y0 = 0;
     x1 = y1 = 1;
   }
-  cairo_surface_t* eps = cairo_ps_surface_create_for_stream(to_string, &out, x1 - x0, y1 - y0);
-  cairo_ps_surface_set_eps(eps, true);
-  cairo_ps_surface_dsc_comment(eps, "%%Title: xqos2 figure");
-  cairo_t* cr = cairo_create(eps);
-  cairo_translate(cr, -x0, -y0);
-  replay(p, cr);
-  cairo_show_page(cr);
-  cairo_status_t status = cairo_status(cr);
-  cairo_destroy(cr);
-  cairo_surface_finish(eps);
-  if (status == CAIRO_STATUS_SUCCESS) status = cairo_surface_status(eps);
-  cairo_surface_destroy(eps);
+  cairo_surface_t* eps = k.cairo_ps_surface_create_for_stream(to_string, &out, x1 - x0, y1 - y0);
+  k.cairo_ps_surface_set_eps(eps, true);
+  k.cairo_ps_surface_dsc_comment(eps, "%%Title: xqos2 figure");
+  cairo_t* cr = k.cairo_create(eps);
+  k.cairo_translate(cr, -x0, -y0);
+  replay(k, p, cr);
+  k.cairo_show_page(cr);
+  cairo_status_t status = k.cairo_status(cr);
+  k.cairo_destroy(cr);
+  k.cairo_surface_finish(eps);
+  if (status == CAIRO_STATUS_SUCCESS) status = k.cairo_surface_status(eps);
+  k.cairo_surface_destroy(eps);
   if (status != CAIRO_STATUS_SUCCESS) {
     K7MSGP(c, "ERROR: EPS page not written: ");
-    K7MSG(c, cairo_status_to_string(status));
+    K7MSG(c, k.cairo_status_to_string(status));
     return false;
   }
   set_creation_date(c, out);
@@ -1016,7 +1019,10 @@ void finish_page(Context& c) {
   }
   ++st.pages;
   std::shared_ptr<CairoPage> p = std::move(st.page);
-  Recorded r = record(*p);
+  const CairoLib* lib = cairo_lib(c);
+  if (!lib) return; // reported: the page is lost
+  const CairoLib& k = *lib;
+  Recorded r = record(k, *p);
   switch (kind_of(c)) {
   case Kind::Svg: {
     write_page_file(c, svg_document(*p, r));
@@ -1025,23 +1031,23 @@ void finish_page(Context& c) {
   case Kind::Png: {
     p.reset(); // the recording holds the drawing now
     std::string png;
-    if (png_bytes(c, r, png)) write_page_file(c, png);
+    if (png_bytes(c, k, r, png)) write_page_file(c, png);
     break;
   }
   case Kind::Pdf:
-    cairo_surface_destroy(r.rec); // its box is all the page needs of it
+    k.cairo_surface_destroy(r.rec); // its box is all the page needs of it
     r.rec = nullptr;
-    write_pdf(c, *p, r);
+    write_pdf(c, k, *p, r);
     break;
   case Kind::Eps: {
-    cairo_surface_destroy(r.rec);
+    k.cairo_surface_destroy(r.rec);
     r.rec = nullptr;
     std::string eps;
-    if (eps_bytes(c, *p, r, eps)) write_page_file(c, eps);
+    if (eps_bytes(c, k, *p, r, eps)) write_page_file(c, eps);
     break;
   }
   }
-  if (r.rec) cairo_surface_destroy(r.rec);
+  if (r.rec) k.cairo_surface_destroy(r.rec);
 }
 
 void cairo_page(Context& c, int32_t mode) {

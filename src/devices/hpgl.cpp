@@ -1,9 +1,11 @@
 // The HP-GL driver: the command stream of a pen plotter at 1016 plotter units
-// per inch. Numbers are written in fixed-width fields and squeezed.
+// per inch. Numbers are written in fixed-width fields and squeezed; the pen
+// moves of a line, the bulk of a plot, are written without padding at all.
 #include "devices/hpgl.h"
 #include "common/numeric.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -32,20 +34,22 @@ void device_point(const Context& c, int32_t x, int32_t y, int32_t& dx, int32_t& 
   dy = sat_add(ry, c.dev.IOFFY);
 }
 
-// "PU" or "PD" with two integers of 6 columns; false when one does not fit.
-bool pen_command(const char* op, int32_t x, int32_t y, std::string& out) {
-  Field fx = fmt_int(x, 6), fy = fmt_int(y, 6);
-  if (fx.overflow || fy.overflow) return false;
-  // Written already squeezed: the fields' only blanks are their padding.
-  auto digits = [](const Field& f) {
-    return std::string_view(f.text).substr(f.text.find_first_not_of(' '));
-  };
-  out.assign(op);
-  out += digits(fx);
-  out += ',';
-  out += digits(fy);
-  out += ';';
-  return true;
+// "PU" or "PD" with two integers of at most 6 columns each, written straight
+// into out (at least kPenCommand bytes); the command's length, or 0 when a
+// number does not fit its field.
+constexpr size_t kPenCommand = 2 + 6 + 1 + 6 + 1;
+size_t pen_command(const char* op, int32_t x, int32_t y, char* out) {
+  out[0] = op[0];
+  out[1] = op[1];
+  char* p = out + 2;
+  for (int32_t v : {x, y}) {
+    const auto r = std::to_chars(p, p + 6, v);
+    if (r.ec != std::errc()) return 0;
+    p = r.ptr;
+    *p++ = ','; // the one after the second number becomes the semicolon
+  }
+  p[-1] = ';';
+  return static_cast<size_t>(p - out);
 }
 
 // The radius of a circle command as a plain decimal number: the significant
@@ -113,15 +117,17 @@ void hpgl_segment(Context& c, int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
   int32_t ax = 0, ay = 0, bx = 0, by = 0;
   device_point(c, x1, y1, ax, ay);
   device_point(c, x2, y2, bx, by);
-  std::string up, down;
+  char up[kPenCommand], down[kPenCommand];
   const bool continues =
       c.plot.IPENUP == 0 && ax == c.hpgl.lastx && ay == c.hpgl.lasty && !c.hpgl.force_move;
-  if ((!continues && !pen_command("PU", ax, ay, up)) || !pen_command("PD", bx, by, down)) {
+  const size_t nup = continues ? 0 : pen_command("PU", ax, ay, up);
+  const size_t ndown = pen_command("PD", bx, by, down);
+  if ((!continues && nup == 0) || ndown == 0) {
     K7MSG(c, "ERROR WRITING HPGL PLOT STATEMENT");
     return;
   }
-  if (!continues) send(c, up);
-  send(c, down);
+  if (!continues) K7OUT(c, std::string_view(up, nup));
+  K7OUT(c, std::string_view(down, ndown));
   c.hpgl.lastx = bx;
   c.hpgl.lasty = by;
   c.plot.IPENUP = 0;
@@ -195,12 +201,13 @@ void hpgl_window(Context& c, int32_t flag) {
 bool hpgl_circle(Context& c, float r) {
   int32_t x = 0, y = 0;
   device_point(c, c.dev.IXCUR, c.dev.IYCUR, x, y);
-  std::string mv;
-  if (!pen_command("PU", x, y, mv)) {
+  char mv[kPenCommand];
+  const size_t n = pen_command("PU", x, y, mv);
+  if (n == 0) {
     K7MSG(c, "ERROR IN HPGL CIRCLE ROUTINE.");
     return true;
   }
-  send(c, mv);
+  K7OUT(c, std::string_view(mv, n));
   const float pu = r * c.plot.HPUPI * c.plot.SCALE;
   send(c, "CI" + radius_text(c, pu) + (r <= 1.0f ? ",1;" : ",0;"));
   return true;

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "common/budget.h"
 #include "common/messages.h"
@@ -24,6 +25,9 @@ Group group_of(const DeviceEntry& d, int32_t n) {
   if (d.output == OutputGroup::Records) return Group::Records;
   return d.pair_from > 0 && n >= d.pair_from ? Group::Pairs : Group::Lines;
 }
+
+// Commands shorter than this are joined with their line end before writing.
+constexpr size_t kJoined = 256;
 
 bool put(std::FILE* f, std::string_view s) {
   if (s.empty()) return true;
@@ -68,6 +72,14 @@ void K7OUT(Context& c, std::string_view text, int32_t n) {
   const bool pending = c.out.second && d.pair_from > 0;
   switch (pending ? Group::Pairs : group_of(d, n)) {
   case Group::Lines:
+    if (end_lines && s.size() < kJoined) {
+      // A command and its line end go to the stream in one call.
+      char line[kJoined + 1];
+      std::memcpy(line, s.data(), s.size());
+      line[s.size()] = '\n';
+      ok = put(f, std::string_view(line, s.size() + 1)) && ok;
+      break;
+    }
     ok = put(f, s) && ok;
     if (end_lines) ok = put(f, "\n") && ok;
     break;

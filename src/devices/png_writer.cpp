@@ -3,7 +3,7 @@
 // resolution) right after the header chunk, where PNG wants it.
 #include "devices/png_writer.h"
 
-#include <cairo.h>
+#include "devices/cairo_lib.h"
 
 #include <algorithm>
 #include <cmath>
@@ -104,28 +104,34 @@ bool write_png_rgb24(Context& c, const PngSink& sink, int32_t width, int32_t hei
     c.run.write_failed = true;
     return false;
   }
-  cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
-  if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) {
-    cairo_surface_destroy(s);
+  const CairoLib* lib = cairo_lib(c);
+  if (!lib) {
+    c.run.write_failed = true;
+    return false;
+  }
+  const CairoLib& k = *lib;
+  cairo_surface_t* s = k.cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
+  if (k.cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) {
+    k.cairo_surface_destroy(s);
     // A page that cannot be made is a plot that cannot be written: the run fails.
     K7MSG(c, "ERROR: not enough memory for the PNG page; nothing written.");
     c.run.write_failed = true;
     return false;
   }
-  cairo_surface_flush(s);
-  unsigned char* dst = cairo_image_surface_get_data(s);
-  const int dst_stride = cairo_image_surface_get_stride(s);
+  k.cairo_surface_flush(s);
+  unsigned char* dst = k.cairo_image_surface_get_data(s);
+  const int dst_stride = k.cairo_image_surface_get_stride(s);
   for (int32_t y = 0; y < height; ++y) {
     std::memcpy(dst + static_cast<size_t>(y) * static_cast<size_t>(dst_stride),
                 pixels + static_cast<size_t>(y) * static_cast<size_t>(stride),
                 static_cast<size_t>(width) * sizeof(uint32_t));
   }
-  cairo_surface_mark_dirty(s);
+  k.cairo_surface_mark_dirty(s);
   Splice out{sink, {}, {}, false};
   const uint32_t px = per_metre(ppi.x), py = per_metre(ppi.y);
   if (px != 0 && py != 0) out.extra = phys_chunk(px, py);
-  const cairo_status_t st = cairo_surface_write_to_png_stream(s, write_piece, &out);
-  cairo_surface_destroy(s);
+  const cairo_status_t st = k.cairo_surface_write_to_png_stream(s, write_piece, &out);
+  k.cairo_surface_destroy(s);
   if (st != CAIRO_STATUS_SUCCESS || !out.finish()) {
     K7MSG(c, " Write error in the PNG writer.");
     c.run.write_failed = true;

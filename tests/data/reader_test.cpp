@@ -4,7 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
+#include <string>
 #include <vector>
+
+#include "common/channels.h"
 
 namespace k7 {
 namespace {
@@ -33,16 +37,26 @@ TEST(ParseDataReal, AcceptsTheStatementNumberGrammar) {
   }
 }
 
+// How a stream is read: a character at a time as standard input is, with the
+// statement reader's line routine as inline data is, or by blocks as a data
+// file is.
+enum class Via { Stream, Command, Blocks };
+
 // A stream holding the text, read the way a data file is.
 struct Input {
-  explicit Input(const std::string& text, bool command_stream = false) : body(text) {
+  explicit Input(const std::string& text, Via via = Via::Stream) : body(text) {
     f = fmemopen(body.data(), body.size(), "r");
     in.f = f;
-    in.command_stream = command_stream;
+    in.command_stream = via == Via::Command;
+    if (via == Via::Blocks) {
+      block = std::make_unique<BlockReader>(f);
+      in.block = block.get();
+    }
   }
   ~Input() { std::fclose(f); }
   std::string body;
   std::FILE* f;
+  std::unique_ptr<BlockReader> block;
   DataInput in;
   std::string line;
 };
@@ -57,8 +71,8 @@ std::vector<std::vector<float>> read_all(Input& s, int32_t ncols, PointRead& las
 }
 
 TEST(ReadPoint, SeparatorsShortLinesAndExtraValues) {
-  for (bool cmd : {false, true}) {
-    Input s("1 2 3\n4,,5\t6\r\n\n7\n8 9\n", cmd);
+  for (Via via : {Via::Stream, Via::Command, Via::Blocks}) {
+    Input s("1 2 3\n4,,5\t6\r\n\n7\n8 9\n", via);
     PointRead last;
     auto pts = read_all(s, 2, last);
     // "7" has one value: the point takes its second from the next line.
@@ -95,12 +109,51 @@ TEST(ReadPoint, NoColumnsConsumeOneLinePerPoint) {
 }
 
 TEST(ReadPoint, LongLineIsCutAt255Characters) {
-  // 254 characters of blanks then "12345": only "1" lies within the first 255.
-  Input s(std::string(254, ' ') + "12345 7\n8\n");
+  for (Via via : {Via::Stream, Via::Blocks}) {
+    // 254 characters of blanks then "12345": only "1" lies within the first 255.
+    Input s(std::string(254, ' ') + "12345 7\n8\n", via);
+    float v[2];
+    ASSERT_EQ(read_point(s.in, s.line, 2, v), PointRead::Point);
+    EXPECT_EQ(v[0], 1.0f);
+    EXPECT_EQ(v[1], 8.0f);
+  }
+}
+
+TEST(ReadPoint, NumbersReadInPlaceKeepTheTokenRules) {
+  // A token is a number only as a whole: what follows the digits up to the
+  // next separator belongs to it. The last line has no line end.
+  const std::string text = "1.5e2,2d1\n+3 -.5\r\n4 5x\n6 7\r";
+  for (Via via : {Via::Stream, Via::Blocks}) {
+    Input s(text, via);
+    PointRead last;
+    auto pts = read_all(s, 2, last);
+    const std::vector<std::vector<float>> want = {{150, 20}, {3, -0.5f}};
+    EXPECT_EQ(pts, want);
+    EXPECT_EQ(last, PointRead::Error);
+    float v[2];
+    ASSERT_EQ(read_point(s.in, s.line, 2, v), PointRead::Point);
+    EXPECT_EQ(v[1], 7.0f);
+  }
+}
+
+TEST(ReadPoint, BlocksJoinLinesAcrossReadsAndStopAnEndlessLine) {
+  // More lines than one block holds: the lines cut by a block's end are whole.
+  std::string text;
+  for (int i = 0; i < 200000; ++i)
+    text += std::to_string(i) + " " + std::to_string(i % 97) + "\n";
+  Input s(text, Via::Blocks);
+  PointRead last;
+  auto pts = read_all(s, 2, last);
+  ASSERT_EQ(pts.size(), 200000u);
+  EXPECT_EQ(last, PointRead::End);
+  for (size_t i = 0; i < pts.size(); i += 997)
+    EXPECT_EQ(pts[i], (std::vector<float>{float(i), float(i % 97)})) << i;
+
+  // A line longer than any line may be ends the data with an error.
+  Input endless("1 2\n" + std::string(kMaxRawLine + 10, '3'), Via::Blocks);
   float v[2];
-  ASSERT_EQ(read_point(s.in, s.line, 2, v), PointRead::Point);
-  EXPECT_EQ(v[0], 1.0f);
-  EXPECT_EQ(v[1], 8.0f);
+  EXPECT_EQ(read_point(endless.in, endless.line, 2, v), PointRead::Point);
+  EXPECT_EQ(read_point(endless.in, endless.line, 2, v), PointRead::Error);
 }
 
 } // namespace

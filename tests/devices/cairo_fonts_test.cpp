@@ -6,6 +6,7 @@
 #include <string>
 
 #include "devices/cairo_fonts.h"
+#include "devices/cairo_lib.h"
 #include "test_context.h"
 
 namespace k7 {
@@ -15,14 +16,15 @@ TEST(check_font_family, InstalledFamiliesPassWithoutAWord) {
   test::TestContext t;
   for (const char* family : {"Nimbus Sans", "Nimbus Roman", "Nimbus Mono PS", "nimbus sans"}) {
     EXPECT_TRUE(check_font_family(t.c, family)) << family;
-    EXPECT_EQ(matched_font_family(family), family);
+    EXPECT_EQ(matched_font_family(*cairo_lib(t.c), family), family);
   }
   EXPECT_EQ(t.messages(), "");
 }
 
 TEST(check_font_family, AMissingFamilyIsReportedOncePerRun) {
   const char* missing = "Xqos Nonexistent Family";
-  const std::string drawn = matched_font_family(missing);
+  test::TestContext lib;
+  const std::string drawn = matched_font_family(*cairo_lib(lib.c), missing);
   EXPECT_NE(drawn, missing);
   test::TestContext t;
   EXPECT_FALSE(check_font_family(t.c, missing));

@@ -14,6 +14,7 @@ namespace k7 {
 
 struct CairoPage;     // the drawing of the open page (devices/cairo_devices.cpp)
 struct CairoDocument; // the PDF document being written
+struct CairoLib;      // the drawing and font libraries (devices/cairo_lib.h)
 
 struct CairoState {
   std::shared_ptr<CairoPage> page;     // open page; none between pages
@@ -24,6 +25,10 @@ struct CairoState {
   std::set<std::string> missing_fonts; // font families already reported missing
   // The font families asked of fontconfig this run, and whether each is installed.
   std::map<std::string, bool, std::less<>> families;
+  // The drawing and font libraries, opened on first use; failed: they could
+  // not be, which was reported.
+  std::shared_ptr<const CairoLib> lib;
+  bool lib_failed = false;
 };
 
 } // namespace k7
