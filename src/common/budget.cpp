@@ -20,13 +20,18 @@ void spend(Context& c) {
                " megabytes (SET BUDGET) is used up: nothing more is drawn.");
 }
 
+// The budget in bytes: the megabytes given and a kilobyte per data point.
+int64_t budget_bytes(const Context& c) {
+  return c.budget.megabytes * kBytesPerMegabyte + c.budget.data_points * kBytesPerDataPoint;
+}
+
 } // namespace
 
 bool charge_work(Context& c, int64_t eighths) {
   if (c.budget.spent) return false;
   if (c.budget.megabytes <= 0) return true;
   c.budget.work += eighths;
-  if (c.budget.work <= c.budget.megabytes * kBytesPerMegabyte * 8) return true;
+  if (c.budget.work <= budget_bytes(c) * 8) return true;
   spend(c);
   return false;
 }
@@ -45,14 +50,14 @@ bool charge_segment(Context& c, int32_t x1, int32_t y1, int32_t x2, int32_t y2,
 
 void charge_output(Context& c, int64_t bytes) {
   c.budget.output_bytes += bytes;
-  if (c.budget.megabytes > 0 && c.budget.output_bytes > c.budget.megabytes * kBytesPerMegabyte)
-    spend(c);
+  if (c.budget.megabytes > 0 && c.budget.output_bytes > budget_bytes(c)) spend(c);
 }
 
 void reset_budget(Context& c, int64_t megabytes) {
   c.budget.megabytes = megabytes;
   c.budget.output_bytes = 0;
   c.budget.work = 0;
+  c.budget.data_points = 0;
   c.budget.spent = false;
 }
 

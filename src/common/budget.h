@@ -8,6 +8,11 @@
 // budget draws about eight million dots in rows, or 65,000 short segments,
 // whichever way the device stores them.
 //
+// Every data point a run loads widens the budget by a kilobyte of each
+// measure: a plot of a hundred million points is as legitimate as a plot of a
+// hundred, and the runs the budget is for are small files that draw without
+// end, not large files that draw what they hold.
+//
 // When either measure passes the budget, one error says so and every drawing
 // hook refuses from then on; the run driver then skips the rest of the run
 // (or of the queue job) up to its end, so the page and the files still end
@@ -37,6 +42,11 @@ void charge_output(Context& c, int64_t bytes);
 inline bool budget_left(const Context& c) {
   return !c.budget.spent;
 }
+// Counts a loaded data point: the budget grows by kBytesPerDataPoint.
+inline void grant_data_point(Context& c) {
+  ++c.budget.data_points;
+}
+inline constexpr int64_t kBytesPerDataPoint = 1024;
 // Starts a new count (a new queue job) with the budget given.
 void reset_budget(Context& c, int64_t megabytes);
 

@@ -15,6 +15,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "common/budget.h"
 #include "common/messages.h"
 #include "common/statement.h"
 #include "data/arithmetic.h"
@@ -487,6 +488,7 @@ void store_point(Context& c, ReadPlan& plan, const float* vals, const double* dv
     d.SY[i] = d.ICOL[kSY] >= 1 ? std::trunc(d.SY[i]) : 0.0f;
   }
   d.NPTS = i + 1;
+  grant_data_point(c);
   const bool with_z = s.STYLE == kStyle3D || s.STYLE == kStyleContour;
   if (g == 1) {
     const int32_t n = with_z ? 3 : 2;

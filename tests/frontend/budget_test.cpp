@@ -75,6 +75,22 @@ TEST(Budget, OffLetsTheSameRunDrawEverything) {
   EXPECT_GT(t.output().size(), 1'100'000u);
 }
 
+// Data widens the budget: a large data file draws whole under a budget its
+// output passes, while the same bytes drawn from a few lines do not.
+TEST(Budget, EveryLoadedPointWidensIt) {
+  test::TestContext t;
+  test::TempDir d;
+  t.os.env["K7LIB"] = d.path();
+  std::string data;
+  for (int i = 0; i < 200'000; ++i)
+    data += std::to_string(i % 1000) + " " + std::to_string((i * 7) % 997) + "\n";
+  d.write("zigzag.dat", data);
+  d.write("c.cmd", "NAME:\nSET:BUDGET=1\nXAXIS:0,1000\nYAXIS:0,1000\nLOAD:zigzag.dat\nSTOP:\n");
+  EXPECT_EQ(run_program(t.c, {"-DHPGL", d.file("c.cmd")}), 0) << t.messages();
+  EXPECT_EQ(count(t.messages(), kSpent), 0u) << t.messages();
+  EXPECT_GT(t.output().size(), 2'000'000u); // twice the megabyte given
+}
+
 // Each job starts from the server's budget: a job may not raise it, and one
 // job's spending does not count against the next.
 TEST(Budget, QueueJobsStartFromTheServersBudget) {

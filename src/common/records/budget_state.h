@@ -18,6 +18,7 @@ struct RunBudget {
   int64_t server_megabytes = kDefaultBudgetMegabytes;
   int64_t output_bytes = 0; // plot output written so far
   int64_t work = 0;         // drawing work so far, eighths of a byte (see common/budget.h)
+  int64_t data_points = 0;  // points loaded so far: each widens the budget (see common/budget.h)
   bool spent = false;       // the budget ran out: nothing more is drawn
   bool in_job = false;      // queue mode: a job's own lines are running
 };
