@@ -267,8 +267,20 @@ void K7CURV(Context& c, const float* x, const float* y, int32_t n, int32_t k, st
   float dx = -0.33f, dy = -0.25f;
   if (symbols) symbol_offsets(c, sym, l, named, dx, dy);
   auto mark = [&](float px, float py) {
+    DEVSTATE& dev = c.dev;
+    const int32_t cx = dev.IXCUR, cy = dev.IYCUR; // the symbol's centre
     K7CMOV(c, dx, dy);
-    K7TEXT(c, sym, l, 0.0f);
+    if (ss.clip_marks && cx >= dev.WXMIN && cx <= dev.WXMAX && cy >= dev.WYMIN && cy <= dev.WYMAX) {
+      // Clipped to the axes: a symbol centred inside them is drawn whole,
+      // though its corner (where its text starts) lies outside.
+      const std::array<int32_t, 4> inner{dev.WXMIN, dev.WYMIN, dev.WXMAX, dev.WYMAX};
+      dev.WXMIN = ss.outer_window[0], dev.WYMIN = ss.outer_window[1];
+      dev.WXMAX = ss.outer_window[2], dev.WYMAX = ss.outer_window[3];
+      K7TEXT(c, sym, l, 0.0f);
+      dev.WXMIN = inner[0], dev.WYMIN = inner[1], dev.WXMAX = inner[2], dev.WYMAX = inner[3];
+    } else {
+      K7TEXT(c, sym, l, 0.0f);
+    }
     if (line) K7PLOT(c, px, py, move);
   };
 

@@ -455,7 +455,10 @@ template <typename Draw> void in_axes(Context& c, Draw&& draw) {
   if (!clip_to_axes(c)) return draw();
   const SavedWindow window = saved_window(c);
   narrow_window(c, 0.0f, 0.0f, c.st.X.LENGTH, c.st.Y.LENGTH);
+  c.series.clip_marks = true;
+  c.series.outer_window = {window.x1, window.y1, window.x2, window.y2};
   draw();
+  c.series.clip_marks = false;
   restore_window(c, window);
 }
 

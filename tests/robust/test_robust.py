@@ -9,6 +9,7 @@ hundreds of megabytes fails instead of filling the disk.
 """
 import argparse
 import concurrent.futures
+import fcntl
 import os
 import resource
 import shutil
@@ -250,11 +251,18 @@ class QueueJobs(unittest.TestCase):
         self.assertEqual([n for n, k in enumerate(runs) if k == 0], [], "lost")
         self.assertEqual([n for n, k in enumerate(runs) if k > 1], [], "run twice")
 
-    def test_unlocked_producer_loses_nothing(self):
+    def test_producer_taking_the_lock_itself_loses_nothing(self):
+        # A producer of its own (not --enqueue) keeps its jobs when it appends
+        # under the queue's lock, as the manual asks. Without the lock a job
+        # can be lost in the moment between the server's last look at the
+        # file's length and its cut, which the manual says.
         def append(d, name):
             fd = os.open(os.path.join(d, "q.txt"), os.O_WRONLY | os.O_APPEND)
-            os.write(fd, f".\n{name}\n".encode())
-            os.close(fd)
+            try:
+                fcntl.flock(fd, fcntl.LOCK_EX)
+                os.write(fd, f".\n{name}\n".encode())
+            finally:
+                os.close(fd)
 
         self.serve(1000, 1, append)
 

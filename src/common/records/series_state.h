@@ -48,7 +48,12 @@ struct KeyPlaceState {
 
 struct SeriesState {
   float ERRHAT = 0.25f; // error-bar hat width, inches (SET ERROR_HAT)
-  int32_t IERRSD = 0;   // error-bar side: -1 low half only, +1 high half only, 0 both
+  // While a plot's data are clipped to its axes (SET CLIP=AXES): the window
+  // outside that rectangle (x1, y1, x2, y2), in which a symbol whose centre
+  // lies inside the rectangle is drawn whole.
+  bool clip_marks = false;
+  std::array<int32_t, 4> outer_window{};
+  int32_t IERRSD = 0; // error-bar side: -1 low half only, +1 high half only, 0 both
 
   // Base of the next data set's bars, one per position within a block.
   std::array<float, kBlock> BASE{};
