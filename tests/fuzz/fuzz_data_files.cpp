@@ -2,7 +2,8 @@
 // file's form (CSV, TSV, a semicolon export with decimal commas, a plain file,
 // a JSON array of records)
 // and the plot style, the first line is the specifier list (column names,
-// numbers past the ninth, whole expressions), the rest is the file.
+// numbers past the ninth, whole expressions, dates by format and Unix
+// seconds), the rest is the file.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
