@@ -123,7 +123,7 @@ def run(program, cmd_text, tmp, device, name):
     with open(cmd, "w") as f:
         f.write(cmd_text)
     env = dict(os.environ, K7LIB=LIB)
-    p = subprocess.run([program, "-D" + device, cmd], capture_output=True, timeout=60, env=env)
+    p = subprocess.run([program, "-D" + device, cmd], capture_output=True, timeout=120, env=env)
     return p.returncode, p.stdout, p.stderr.decode(errors="replace")
 
 
@@ -138,6 +138,28 @@ def segments(xq):
                 out.append(pos + " " + to)
             pos = to
     return out
+
+
+def check_on_readers(program, cmd_text, tmp, checkers, title, failures):
+    """Draws the command file on SVG, PDF and HP-GL and passes each page
+    through its checker, adding what goes wrong to failures."""
+    readers = () if "--no-render" in sys.argv else (
+        ("SVG", "svg", "svg"), ("PDF", "pdf", "pdf"), ("HPGL", "hpgl", "hgl"))
+    for device, checker, ext in readers:
+        st, out, err = run(program, cmd_text, tmp, device, "dev")
+        page = tmp + "page." + ext
+        with open(page, "wb") as f:
+            f.write(out)
+        if st != 0:
+            failures.append(f"{title} on {device}: status {st}: {err}")
+            continue
+        c = subprocess.run([sys.executable, os.path.join(checkers, "check_%s.py" % checker),
+                            "-q", page], capture_output=True, text=True, timeout=120)
+        if c.returncode == 2 and "not installed" in c.stdout + c.stderr and \
+                os.environ.get("CI") != "true":
+            print(f"SKIP {checker}: reader not installed")
+        elif c.returncode != 0:
+            failures.append(f"{title} on {device}: the checker said\n{c.stdout}{c.stderr}")
 
 
 def main():
@@ -172,23 +194,7 @@ def main():
             if not a:
                 failures.append(f"{title}: nothing drawn")
             # The same plot on SVG, PDF and HP-GL, each through its reader.
-            readers = () if "--no-render" in sys.argv else (
-                ("SVG", "svg", "svg"), ("PDF", "pdf", "pdf"), ("HPGL", "hpgl", "hgl"))
-            for device, checker, ext in readers:
-                st, out, err = run(program, frame + real + "STOP:\n", tmp, device, "dev")
-                page = tmp + "page." + ext
-                with open(page, "wb") as f:
-                    f.write(out)
-                if st != 0:
-                    failures.append(f"{title} on {device}: status {st}: {err}")
-                    continue
-                c = subprocess.run([sys.executable, os.path.join(checkers, "check_%s.py" % checker),
-                                    "-q", page], capture_output=True, text=True, timeout=120)
-                if c.returncode == 2 and "not installed" in c.stdout + c.stderr and \
-                        os.environ.get("CI") != "true":
-                    print(f"SKIP {checker}: reader not installed")
-                elif c.returncode != 0:
-                    failures.append(f"{title} on {device}: the checker said\n{c.stdout}{c.stderr}")
+            check_on_readers(program, frame + real + "STOP:\n", tmp, checkers, title, failures)
     for f in failures:
         print("FAIL: " + f)
     print(f"{len(CASES)} data files: " + ("all plot as their plain forms" if not failures else

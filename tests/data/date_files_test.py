@@ -24,10 +24,12 @@ import subprocess
 import sys
 import tempfile
 
+import data_files_test
+from data_files_test import check_on_readers, run
+
 HERE = os.path.dirname(os.path.abspath(__file__))
 FILES = os.path.join(HERE, "..", "..", "examples")
 UTC = dt.timezone.utc
-LIB = ""
 
 
 def seconds(text):
@@ -178,15 +180,6 @@ CASES = [
 ]
 
 
-def run(program, cmd_text, tmp, device, name):
-    cmd = os.path.join(tmp, name + ".cmd")
-    with open(cmd, "w") as f:
-        f.write(cmd_text)
-    env = dict(os.environ, K7LIB=LIB)
-    p = subprocess.run([program, "-D" + device, cmd], capture_output=True, timeout=120, env=env)
-    return p.returncode, p.stdout, p.stderr.decode(errors="replace")
-
-
 def segments(xq):
     """The lines a statement file draws, in order, as coordinate pairs."""
     out, pos = [], None
@@ -232,9 +225,8 @@ def svg_labels(svg):
 
 
 def main():
-    global LIB
     program, source = sys.argv[1], sys.argv[2]
-    LIB = os.path.join(source, "lib")
+    data_files_test.LIB = os.path.join(source, "lib")
     checkers = os.path.join(source, "tests", "checkers")
     failures = []
     with tempfile.TemporaryDirectory(prefix="k7datefiles") as tmp:
@@ -291,23 +283,7 @@ def main():
             got = svg_labels(svg)
             if not any(got[i:i + len(labels)] == labels for i in range(len(got))):
                 failures.append(f"{title}: the labels {got} do not hold {labels} in a row")
-            readers = () if "--no-render" in sys.argv else (
-                ("SVG", "svg", "svg"), ("PDF", "pdf", "pdf"), ("HPGL", "hpgl", "hgl"))
-            for device, checker, ext in readers:
-                st, page_bytes, err = run(program, frame + real + "STOP:\n", tmp, device, "dev")
-                page = tmp + "page." + ext
-                with open(page, "wb") as f:
-                    f.write(page_bytes)
-                if st != 0:
-                    failures.append(f"{title} on {device}: status {st}: {err}")
-                    continue
-                c = subprocess.run([sys.executable, os.path.join(checkers, "check_%s.py" % checker),
-                                    "-q", page], capture_output=True, text=True, timeout=120)
-                if c.returncode == 2 and "not installed" in c.stdout + c.stderr and \
-                        os.environ.get("CI") != "true":
-                    print(f"SKIP {checker}: reader not installed")
-                elif c.returncode != 0:
-                    failures.append(f"{title} on {device}: the checker said\n{c.stdout}{c.stderr}")
+            check_on_readers(program, frame + real + "STOP:\n", tmp, checkers, title, failures)
 
         # A text that is no date for the format: an error naming the file,
         # line and column; the other points are drawn.
