@@ -8,7 +8,8 @@
 #     (bench/floor.c: parse the same numbers, write the same pen moves), and
 #     gnuplot and graph drawing the same line to HP-GL where installed;
 #   - PCL 300 and Epson against HP-GL on the 1e6 line;
-#   - peak memory of SVG, PDF, PNG, PostScript and HP-GL at 1e7 points.
+#   - peak memory of SVG, PDF, PNG, PostScript and HP-GL at 1e7 points;
+#   - contour maps and hidden-line meshes against gnuplot.
 # The table goes to standard output and, with the machine's description, to
 # bench/results/table.txt. Numbers are printed, never checked.
 # Usage: bench/table.sh [PROGRAM] [RUNS]   (default build/release/xqos2, 7)
@@ -75,6 +76,33 @@ out=$work/table.txt
   paired 1 "hpgl=$prog -DHPGL c10000000.cmd" "ps=$prog -DPOST c10000000.cmd" \
     "svg=$prog -DSVG c10000000.cmd" "pdf=$prog -DPDF c10000000.cmd" \
     "png=$prog -DPNG c10000000.cmd"
+  echo
+
+  # Grids: xqos2 and gnuplot draw the same surface to HP-GL, contour maps at
+  # 128 and 512 nodes a side and hidden-line meshes at 128 and 256.
+  if command -v gnuplot >/dev/null 2>&1; then
+    for n in 128 256 512; do
+      python3 "$here/gen_grid.py" $n "$work/grid$n.dat"
+      printf 'NAME:\nSET:GRID_SIZE=ANY\nSTYLE:CONTOUR\nXAXIS:AUTO\nYAXIS:AUTO\nLOAD:grid%s.dat\nSTOP:\n' \
+        $n >"$work/contour$n.cmd"
+      printf 'NAME:\nSET:GRID_SIZE=ANY\nSTYLE:3W\nXAXIS:AUTO\nYAXIS:AUTO\nZAXIS:AUTO\nLOAD:grid%s.dat\nFRAME:\nSTOP:\n' \
+        $n >"$work/mesh$n.cmd"
+      printf "set terminal hpgl\nset output '/dev/null'\nset contour base\nunset surface\nset view map\nset cntrparam levels 10\nsplot 'grid%s.dat' with lines notitle\n" \
+        $n >"$work/gcontour$n.gp"
+      printf "set terminal hpgl\nset output '/dev/null'\nset hidden3d\nset view 60,30\nsplot 'grid%s.dat' with lines notitle\n" \
+        $n >"$work/gmesh$n.gp"
+    done
+    for n in 128 512; do
+      echo "Contour map of $n x $n nodes against gnuplot (goal: 0.2x)"
+      paired 3 "gnuplot=gnuplot gcontour$n.gp" "xqos2=$prog -DHPGL contour$n.cmd"
+      echo
+    done
+    for n in 128 256; do
+      echo "Hidden-line mesh of $n x $n nodes against gnuplot"
+      paired 3 "gnuplot=gnuplot gmesh$n.gp" "xqos2=$prog -DHPGL mesh$n.cmd"
+      echo
+    done
+  fi
 } | tee "$out"
 
 mkdir -p "$here/results"
