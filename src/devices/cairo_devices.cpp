@@ -1,7 +1,10 @@
-// The SVG, PDF, EPS and PNG devices. All four record the page as a list of
-// stroked paths and text runs in points (x right, y down, no page turn); at
-// page end the list is replayed onto a cairo recording surface whose ink
-// extents give the cropped page, and written:
+// The SVG, PDF, EPS and PNG devices. All four turn what is drawn into stroked
+// paths, filled areas and text runs in points (x right, y down, no page
+// turn), handed on as they are drawn so that a page of any length holds
+// little memory: they become operations for cairo, measured a batch at a time
+// on a cairo recording surface whose ink extents, joined, give the cropped
+// page, and kept (with the SVG elements) in a spool until the page ends,
+// when the page is written:
 //   SVG  our own serializer (text stays text, numbers at fixed precision, no
 //        dates or counters that vary), one file per page;
 //   PDF  every page of the output in one document, each page written as it
@@ -9,10 +12,12 @@
 //   EPS  the page drawn onto cairo's encapsulated PostScript surface, cropped
 //        to the ink itself (no margin: the bounding box is the figure's
 //        size in a document), text in the embedded fonts, one file per page;
-//   PNG  the recording painted on white at the row's resolution, one file per page.
+//   PNG  the recorded operations painted on white at the row's resolution,
+//        one file per page.
 // Consecutive draws with the pen down make one path, stroked once when the
 // pen lifts or the colour, width or dash pattern changes, so a dash pattern
-// runs on along a whole series.
+// runs on along a whole series (a long one is stroked in pieces, the pattern
+// carried from each piece to the next).
 
 #include <algorithm>
 #include <cerrno>
@@ -23,7 +28,6 @@
 #include <memory>
 #include <span>
 #include <string>
-#include <variant>
 #include <vector>
 
 #include "common/channels.h"
@@ -744,7 +748,6 @@ void close_path(Context& c) {
   if (p.open == CairoPage::Open::Stroke) seal(c, p);
 }
 
-
 void add_char(Context& c, int32_t family, float x, float y, std::string ch, bool symbol = false);
 
 std::string latin1(unsigned char b) {
@@ -964,7 +967,6 @@ bool cairo_solid_fill(Context& c, std::span<const std::vector<FillPoint>> rings)
   return true;
 }
 
-
 void cairo_pen_up(Context& c) {
   close_path(c);
 }
@@ -1024,7 +1026,6 @@ struct Recorded {
   double x = 0, y = 0, w = 0, h = 0;
   double ink_x0 = 0, ink_y0 = 0, ink_x1 = 0, ink_y1 = 0;
 };
-
 
 // The page's box from its measured ink: the ink box with the margin, and the
 // ink box itself in whole points (the box of an empty page is empty).
@@ -1316,8 +1317,7 @@ void set_creation_date(Context& c, std::string& eps) {
 // One page as an encapsulated PostScript file: its page is the ink box in
 // whole points, so the bounding box hugs the drawing. A page without ink is
 // a blank point (cairo would declare an empty box, which readers refuse).
-bool eps_bytes(Context& c, const CairoLib& k, CairoPage& p, const Recorded& r,
-               std::string& out) {
+bool eps_bytes(Context& c, const CairoLib& k, CairoPage& p, const Recorded& r, std::string& out) {
   double x0 = r.ink_x0, y0 = r.ink_y0, x1 = r.ink_x1, y1 = r.ink_y1;
   const bool blank = !(x1 > x0 && y1 > y0);
   if (blank) {
