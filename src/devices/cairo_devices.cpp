@@ -1022,15 +1022,15 @@ void cairo_line_width(Context& c) {
 
 // The page recorded by cairo, its ink box with the margin, and the ink box
 // itself in whole points (the box of an empty page is empty).
-struct Recorded {
+struct PageBox {
   double x = 0, y = 0, w = 0, h = 0;
   double ink_x0 = 0, ink_y0 = 0, ink_x1 = 0, ink_y1 = 0;
 };
 
 // The page's box from its measured ink: the ink box with the margin, and the
 // ink box itself in whole points (the box of an empty page is empty).
-Recorded box_of(const InkBox& b) {
-  Recorded r;
+PageBox box_of(const InkBox& b) {
+  PageBox r;
   double x = 0, y = 0, w = 0, h = 0;
   if (b.any) {
     x = b.x0;
@@ -1053,7 +1053,7 @@ Recorded box_of(const InkBox& b) {
 
 // The SVG file up to the page's elements, which follow at the place the
 // page's box moves them to.
-std::string svg_head(const Recorded& r) {
+std::string svg_head(const PageBox& r) {
   std::string s;
   s += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
   s += "<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\" width=\"";
@@ -1078,7 +1078,7 @@ void lost_page(Context& c) {
          c.cairo.pages);
 }
 
-bool png_bytes(Context& c, const CairoLib& k, CairoPage& p, const Recorded& r, std::string& out) {
+bool png_bytes(Context& c, const CairoLib& k, CairoPage& p, const PageBox& r, std::string& out) {
   // The picture is bounded before anything is allocated: a page whose ink
   // reaches far (huge text, a huge scale) is drawn at a lower resolution.
   const double dpi = png_dpi(c);
@@ -1181,7 +1181,7 @@ cairo_status_t to_pending(void* closure, const unsigned char* data, unsigned int
 
 // Starts a PDF document on the current output; the first page's size is the
 // surface's size.
-std::shared_ptr<CairoDocument> begin_pdf(Context& c, const CairoLib& k, const Recorded& first) {
+std::shared_ptr<CairoDocument> begin_pdf(Context& c, const CairoLib& k, const PageBox& first) {
   auto doc = std::make_shared<CairoDocument>();
   doc->lib = c.cairo.lib;
   doc->pdf = k.cairo_pdf_surface_create_for_stream(to_pending, doc.get(), first.w, first.h);
@@ -1266,9 +1266,9 @@ template <class Body> void write_page_file(Context& c, Body&& body) {
 
 // Adds a page to the output's PDF document (starting one for the output's
 // first page) and writes the page at once. The page is drawn straight onto
-// the document, not painted from its recording: cairo would keep a painted
+// the document, not painted from a recording: cairo would keep a painted
 // recording, and write it, only when the document ends.
-void write_pdf(Context& c, const CairoLib& k, CairoPage& p, const Recorded& r) {
+void write_pdf(Context& c, const CairoLib& k, CairoPage& p, const PageBox& r) {
   CairoState& st = c.cairo;
   if (!st.doc) st.doc = begin_pdf(c, k, r);
   CairoDocument& doc = *st.doc;
@@ -1317,7 +1317,7 @@ void set_creation_date(Context& c, std::string& eps) {
 // One page as an encapsulated PostScript file: its page is the ink box in
 // whole points, so the bounding box hugs the drawing. A page without ink is
 // a blank point (cairo would declare an empty box, which readers refuse).
-bool eps_bytes(Context& c, const CairoLib& k, CairoPage& p, const Recorded& r, std::string& out) {
+bool eps_bytes(Context& c, const CairoLib& k, CairoPage& p, const PageBox& r, std::string& out) {
   double x0 = r.ink_x0, y0 = r.ink_y0, x1 = r.ink_x1, y1 = r.ink_y1;
   const bool blank = !(x1 > x0 && y1 > y0);
   if (blank) {
@@ -1367,7 +1367,7 @@ void finish_page(Context& c) {
   if (!lib) return; // reported: the page is lost
   const CairoLib& k = *lib;
   hand_on(c, *p, true);
-  const Recorded r = box_of(p->ink);
+  const PageBox r = box_of(p->ink);
   switch (p->kind) {
   case Kind::Svg:
     write_page_file(c, [&] {
