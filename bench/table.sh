@@ -8,6 +8,8 @@
 #     (bench/floor.c: parse the same numbers, write the same pen moves), and
 #     gnuplot and graph drawing the same line to HP-GL where installed;
 #   - PCL 300 and Epson against HP-GL on the 1e6 line;
+#   - SVG, PDF and PNG of the 1e5 line against gnuplot's cairo terminals
+#     (svg, pdfcairo, pngcairo) and graph -T png where installed;
 #   - peak memory of SVG, PDF, PNG, PostScript and HP-GL at 1e7 points;
 #   - contour maps and hidden-line meshes against gnuplot.
 # The table goes to standard output and, with the machine's description, to
@@ -70,6 +72,23 @@ out=$work/table.txt
   echo "Raster printers against HP-GL, line of 1e6 points"
   paired 3 "hpgl=$prog -DHPGL c1000000.cmd" "pcl300=$prog -DPCL c1000000.cmd" \
     "epson=$prog -DEPSON c1000000.cmd"
+  echo
+
+  echo "SVG/PDF/PNG against gnuplot's cairo terminals and graph -T png, line of 1e5 points"
+  set -- "xqos2-png=$prog -DPNG c100000.cmd"
+  command -v graph >/dev/null 2>&1 && set -- "graph-png=graph -T png d100000.dat" "$@"
+  if command -v gnuplot >/dev/null 2>&1; then
+    for t in pngcairo:png pdfcairo:pdf svg:svg; do
+      printf "set terminal %s\nset output '/dev/null'\nplot 'd100000.dat' with lines notitle\n" \
+        "${t%%:*}" >"$work/g-${t#*:}.gp"
+    done
+    set -- "$@" "gnuplot-pngcairo=gnuplot g-png.gp"
+  fi
+  paired "$runs" "$@"
+  if command -v gnuplot >/dev/null 2>&1; then
+    paired "$runs" "gnuplot-svg=gnuplot g-svg.gp" "xqos2-svg=$prog -DSVG c100000.cmd"
+    paired "$runs" "gnuplot-pdfcairo=gnuplot g-pdf.gp" "xqos2-pdf=$prog -DPDF c100000.cmd"
+  fi
   echo
 
   echo "Peak memory at 1e7 points (one run each; goal for SVG, PDF, PNG: under 32 MB)"

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -321,6 +322,64 @@ TEST(SvgDevice, ASolidPathKeepsOfEachStraightRunItsEndsAndExtremes) {
     const std::string svg = run(t, "SVG", lines);
     EXPECT_NE(svg.find(k.d), std::string::npos) << k.ltype << "\n" << svg;
   }
+}
+
+TEST(CairoPages, APageLongerThanItsMemoryKeepsEveryPointInOrder) {
+  // 500,000 points of a dashed zigzag in rows across the page: more drawing
+  // than a page keeps in memory, so it goes through a temporary file and
+  // comes back in pieces. The SVG path holds every point once, in the order
+  // drawn; the PNG page is the box the SVG page has.
+  constexpr int kRow = 4000, kRows = 125;
+  std::vector<std::string> lines = {"NAME:", "LTYPE:2,0.2", "MOVE:0,0.5"};
+  for (int i = 1; i < kRow * kRows; ++i)
+    lines.push_back("DRAW:" + std::to_string((i % kRow) * 0.002) + "," +
+                    std::to_string(0.5 + (i / kRow) * 0.04 + (i % 2) * 0.01));
+  lines.push_back("STOP:");
+  test::TestContext t;
+  const std::string svg = run(t, "SVG", lines);
+  EXPECT_EQ(t.messages(), "");
+  ASSERT_EQ(count(svg, "<path"), 1u);
+  const size_t d = svg.find(" d=\"M");
+  ASSERT_NE(d, std::string::npos);
+  const size_t end = svg.find('"', d + 4);
+  ASSERT_NE(end, std::string::npos);
+  EXPECT_EQ(svg.substr(end), "\"/>\n</g>\n</svg>\n");
+  std::string path = svg.substr(d + 5, end - d - 5);
+  std::replace(path.begin(), path.end(), 'L', ' ');
+  std::vector<double> v;
+  for (size_t at = 0; at < path.size();) {
+    size_t used = 0;
+    v.push_back(std::stod(path.substr(at, 32), &used));
+    at += used;
+    while (at < path.size() && path[at] == ' ')
+      ++at;
+  }
+  ASSERT_EQ(v.size(), 2u * kRow * kRows);
+  EXPECT_EQ(v[2 * kRow], v[0]); // the second row starts above the first
+  EXPECT_LT(v[2 * kRow + 1], v[1]);
+  size_t out_of_order = 0;
+  for (size_t i = 2; i < v.size(); i += 2) {
+    const bool new_row = (i / 2) % kRow == 0;
+    // Along a row x grows; each row starts back on the left, higher (y is
+    // down in SVG).
+    if (new_row ? !(v[i] < v[i - 2] && v[i + 1] < v[i - 1]) : !(v[i] > v[i - 2])) ++out_of_order;
+  }
+  EXPECT_EQ(out_of_order, 0u);
+
+  test::TestContext u;
+  const std::string png = run(u, "PNG", lines);
+  EXPECT_EQ(u.messages(), "");
+  ASSERT_GT(png.size(), 24u);
+  const auto be32 = [&](size_t i) {
+    uint32_t n = 0;
+    for (size_t j = i; j < i + 4; ++j)
+      n = (n << 8) | static_cast<unsigned char>(png[j]);
+    return n;
+  };
+  const size_t w = svg.find(" width=\""), h = svg.find(" height=\"");
+  ASSERT_NE(h, std::string::npos);
+  EXPECT_EQ(be32(16), static_cast<uint32_t>(std::ceil(std::stod(svg.substr(w + 8)) * 150 / 72)));
+  EXPECT_EQ(be32(20), static_cast<uint32_t>(std::ceil(std::stod(svg.substr(h + 9)) * 150 / 72)));
 }
 
 TEST(PngDevice, ResolutionFollowsTheNameAndIsRecorded) {
