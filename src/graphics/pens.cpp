@@ -130,6 +130,43 @@ void draw_software_line(Context& c, int32_t x1, int32_t y1, int32_t x2, int32_t 
   };
   const int64_t dx = static_cast<int64_t>(x2) - x1, dy = static_cast<int64_t>(y2) - y1;
   const bool steep = std::abs(dy) > std::abs(dx);
+  // A pattern of only drawn cells needs no counting.
+  const bool solid = lt > 3 && std::all_of(pat, pat + cells, [](int16_t v) { return v == 1; });
+  const int32_t h = c.dev.LHALFW;
+  if (solid && dot_blocks(c)) {
+    // The dots of a solid line come in steps: consecutive dots along the
+    // line with the same position across it, thickened by the width, are
+    // one block; the device sets each block at once, whole words at a time.
+    const int64_t eighths = steep && h > 0 ? run_dot_eighths(c) : 8;
+    const auto block = [&](int64_t along1, int64_t along2, int64_t across) {
+      if (along1 > along2) std::swap(along1, along2);
+      if (steep)
+        dot_block(c, across - h, across + h, along1, along2, eighths);
+      else
+        dot_block(c, along1, along2, across - h, across + h, eighths);
+    };
+    const int64_t a1 = steep ? y1 : x1, a2 = steep ? y2 : x2;
+    const int64_t c1 = steep ? x1 : y1;
+    const int64_t da = steep ? dy : dx, dc = steep ? dx : dy;
+    // The position across the line at each step along it, as the dot by dot
+    // loops below work it out.
+    const float m = da == 0 ? 0.0f : static_cast<float>(dc) / static_cast<float>(da);
+    const float b = static_cast<float>(c1) - static_cast<float>(a1) * m;
+    const auto across = [&](int64_t a) { return to_i32(m * static_cast<float>(a) + b); };
+    if (dc == 0) return block(a1, a2, across(a1)); // m is 0: one step
+    const int64_t inc = a2 >= a1 ? 1 : -1;
+    int64_t from = a1;
+    int32_t at = across(a1);
+    for (int64_t a = a1 + inc;; a += inc) {
+      if (a - inc == a2) return block(from, a2, at);
+      const int32_t next = across(a);
+      if (next != at) {
+        block(from, a - inc, at);
+        from = a;
+        at = next;
+      }
+    }
+  }
   if (!steep) {
     const float m = dx == 0 ? 0.0f : static_cast<float>(dy) / static_cast<float>(dx);
     const float b = static_cast<float>(y1) - static_cast<float>(x1) * m;
@@ -142,7 +179,6 @@ void draw_software_line(Context& c, int32_t x1, int32_t y1, int32_t x2, int32_t 
     const float m = static_cast<float>(dx) / static_cast<float>(dy);
     const float b = static_cast<float>(x1) - static_cast<float>(y1) * m;
     const int32_t inc = y2 >= y1 ? 1 : -1;
-    const int32_t h = c.dev.LHALFW;
     if (h <= 0) {
       for (int64_t y = y1;; y += inc) {
         if (step()) K7DOT(c, to_i32(m * static_cast<float>(y) + b), static_cast<int32_t>(y));
@@ -154,8 +190,6 @@ void draw_software_line(Context& c, int32_t x1, int32_t y1, int32_t x2, int32_t 
     // the line's runs together. Dots outside the window are left out here
     // already, which keeps a very wide line (a huge half-width) quick.
     DotRunList runs(c);
-    // A pattern of only drawn cells needs no counting.
-    const bool solid = lt > 3 && std::all_of(pat, pat + cells, [](int16_t v) { return v == 1; });
     for (int64_t y = y1;; y += inc) {
       if (solid || step()) {
         const int64_t x = to_i32(m * static_cast<float>(y) + b);

@@ -29,6 +29,18 @@ void K7EPSP(Context& c, int32_t mode);
 
 // Raster coordinates of a point in plotter units on a printer page.
 void printer_raster_point(const Context& c, int32_t ix, int32_t iy, int32_t& rx, int32_t& ry);
+// The raster rows and the dots within them that a block of plotter dots
+// (x1..x2 of rows y1..y2) covers on a printer page: rows r1..r2, dots
+// d1..d2 of each.
+struct RasterRect {
+  int64_t r1, r2, d1, d2;
+};
+RasterRect printer_raster_rect(const Context& c, int32_t x1, int32_t x2, int32_t y1, int32_t y2);
+// Sets dots d1..d2 (0 <= d1 <= d2 < 16 * words) of a row of 16-bit words,
+// the first dot the top bit of the first word, to the bits of pattern at
+// their places: whole words at a time.
+void fill_row_dots(uint16_t* row, int64_t d1, int64_t d2, uint16_t pattern);
+
 // The dot value of the gray-scale printers for the current gray level:
 // black below 50, a checkerboard of even rows and columns from 50 to 99,
 // white from 100.
