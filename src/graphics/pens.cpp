@@ -40,6 +40,46 @@ void wide_dot(Context& c, int32_t x, int32_t y) {
     K7DOT(c, x, static_cast<int32_t>(y + k));
 }
 
+// A solid line on a device that takes blocks of dots. Its dots come in
+// steps: consecutive dots along the line with the same position across it,
+// thickened by the width, are one block; the device sets each at once.
+void solid_line_blocks(Context& c, int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
+  const int64_t dx = static_cast<int64_t>(x2) - x1, dy = static_cast<int64_t>(y2) - y1;
+  const bool steep = std::abs(dy) > std::abs(dx);
+  const int32_t h = c.dev.LHALFW;
+  // A steep wide line would go run by run, any other dot by dot: the budget
+  // charges the same.
+  const int64_t eighths = steep && h > 0 ? run_dot_eighths(c) : 8;
+  const auto block = [&](int64_t along1, int64_t along2, int64_t across) {
+    if (along1 > along2) std::swap(along1, along2);
+    if (steep)
+      dot_block(c, across - h, across + h, along1, along2, eighths);
+    else
+      dot_block(c, along1, along2, across - h, across + h, eighths);
+  };
+  const int64_t a1 = steep ? y1 : x1, a2 = steep ? y2 : x2;
+  const int64_t c1 = steep ? x1 : y1;
+  const int64_t da = steep ? dy : dx, dc = steep ? dx : dy;
+  // The position across the line at each step along it, as draw_software_line
+  // works it out dot by dot.
+  const float m = da == 0 ? 0.0f : static_cast<float>(dc) / static_cast<float>(da);
+  const float b = static_cast<float>(c1) - static_cast<float>(a1) * m;
+  const auto across = [&](int64_t a) { return to_i32(m * static_cast<float>(a) + b); };
+  if (dc == 0) return block(a1, a2, across(a1)); // m is 0: one step
+  const int64_t inc = a2 >= a1 ? 1 : -1;
+  int64_t from = a1;
+  int32_t at = across(a1);
+  for (int64_t a = a1 + inc;; a += inc) {
+    if (a - inc == a2) return block(from, a2, at);
+    const int32_t next = across(a);
+    if (next != at) {
+      block(from, a - inc, at);
+      from = a;
+      at = next;
+    }
+  }
+}
+
 } // namespace
 
 void K7LTYP(Context& c, int32_t lt, float plen) {
@@ -100,6 +140,8 @@ void draw_software_line(Context& c, int32_t x1, int32_t y1, int32_t x2, int32_t 
     }
     return;
   }
+  // Type 7 is solid whatever its pattern length (the only solid type).
+  if (lt == 7 && dot_blocks(c)) return solid_line_blocks(c, x1, y1, x2, y2);
   const float pl = c.plot.SCALE * c.dev.PATLEN * (vertical ? c.dev.YPU : c.dev.XPU);
   int32_t period = 0, drawn = 0, cells = 10, row = 0;
   if (lt >= 1 && lt <= 3) {
@@ -132,41 +174,6 @@ void draw_software_line(Context& c, int32_t x1, int32_t y1, int32_t x2, int32_t 
   const bool steep = std::abs(dy) > std::abs(dx);
   // A pattern of only drawn cells needs no counting.
   const bool solid = lt > 3 && std::all_of(pat, pat + cells, [](int16_t v) { return v == 1; });
-  const int32_t h = c.dev.LHALFW;
-  if (solid && dot_blocks(c)) {
-    // The dots of a solid line come in steps: consecutive dots along the
-    // line with the same position across it, thickened by the width, are
-    // one block; the device sets each block at once, whole words at a time.
-    const int64_t eighths = steep && h > 0 ? run_dot_eighths(c) : 8;
-    const auto block = [&](int64_t along1, int64_t along2, int64_t across) {
-      if (along1 > along2) std::swap(along1, along2);
-      if (steep)
-        dot_block(c, across - h, across + h, along1, along2, eighths);
-      else
-        dot_block(c, along1, along2, across - h, across + h, eighths);
-    };
-    const int64_t a1 = steep ? y1 : x1, a2 = steep ? y2 : x2;
-    const int64_t c1 = steep ? x1 : y1;
-    const int64_t da = steep ? dy : dx, dc = steep ? dx : dy;
-    // The position across the line at each step along it, as the dot by dot
-    // loops below work it out.
-    const float m = da == 0 ? 0.0f : static_cast<float>(dc) / static_cast<float>(da);
-    const float b = static_cast<float>(c1) - static_cast<float>(a1) * m;
-    const auto across = [&](int64_t a) { return to_i32(m * static_cast<float>(a) + b); };
-    if (dc == 0) return block(a1, a2, across(a1)); // m is 0: one step
-    const int64_t inc = a2 >= a1 ? 1 : -1;
-    int64_t from = a1;
-    int32_t at = across(a1);
-    for (int64_t a = a1 + inc;; a += inc) {
-      if (a - inc == a2) return block(from, a2, at);
-      const int32_t next = across(a);
-      if (next != at) {
-        block(from, a - inc, at);
-        from = a;
-        at = next;
-      }
-    }
-  }
   if (!steep) {
     const float m = dx == 0 ? 0.0f : static_cast<float>(dy) / static_cast<float>(dx);
     const float b = static_cast<float>(y1) - static_cast<float>(x1) * m;
@@ -179,6 +186,7 @@ void draw_software_line(Context& c, int32_t x1, int32_t y1, int32_t x2, int32_t 
     const float m = static_cast<float>(dx) / static_cast<float>(dy);
     const float b = static_cast<float>(x1) - static_cast<float>(y1) * m;
     const int32_t inc = y2 >= y1 ? 1 : -1;
+    const int32_t h = c.dev.LHALFW;
     if (h <= 0) {
       for (int64_t y = y1;; y += inc) {
         if (step()) K7DOT(c, to_i32(m * static_cast<float>(y) + b), static_cast<int32_t>(y));

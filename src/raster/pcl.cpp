@@ -268,19 +268,6 @@ RasterRect printer_raster_rect(const Context& c, int32_t x1, int32_t x2, int32_t
   return {y1, y2, 0, std::max(-a, b)};
 }
 
-void fill_row_dots(uint16_t* row, int64_t d1, int64_t d2, uint16_t pattern) {
-  const auto put = [pattern](uint16_t& w, uint16_t mask) {
-    w = static_cast<uint16_t>((w & ~mask) | (pattern & mask));
-  };
-  const int64_t w1 = d1 / 16, w2 = d2 / 16;
-  const auto first = static_cast<uint16_t>(0xFFFFu >> (d1 % 16));
-  const auto last = static_cast<uint16_t>(0xFFFFu << (15 - d2 % 16));
-  if (w1 == w2) return put(row[w1], static_cast<uint16_t>(first & last));
-  put(row[w1], first);
-  std::fill(row + w1 + 1, row + w2, pattern);
-  put(row[w2], last);
-}
-
 int32_t gray_dot_value(int32_t gray, int32_t rx, int32_t ry) {
   if (gray >= 100) return 0;
   if (gray >= 50) return rx % 2 == 0 && ry % 2 == 0 ? 1 : 0;
@@ -327,8 +314,9 @@ void pcl75_block(Context& c, int32_t x1, int32_t x2, int32_t y1, int32_t y2) {
   if (r.r1 > r.r2 || r.d1 > r.d2) return;
   c.raster.last_region = 1;
   const uint16_t pattern = c.dev.ICOLOR != 0 ? 0xFFFF : 0;
+  const RowDots dots(r.d1, r.d2);
   for (int64_t rx = r.r1; rx <= r.r2; ++rx)
-    fill_row_dots(c.raster.RASTBUF.data() + rx * nwrow, r.d1, r.d2, pattern);
+    dots.fill(c.raster.RASTBUF.data() + rx * nwrow, pattern);
 }
 
 // The gray-scale resolutions turn the gray level into dots. Most dots of a
@@ -537,6 +525,7 @@ void pcl_gray_block(Context& c, int32_t x1, int32_t x2, int32_t y1, int32_t y2) 
     if (gray >= 50) return rx % 2 == 0 ? 0xAAAA : 0;
     return 0xFFFF;
   };
+  const RowDots dots(r.d1, r.d2);
   for (int64_t rx = r.r1; rx <= r.r2;) {
     const int32_t k = static_cast<int32_t>(rx / s.IREGH + 1);
     const int64_t lo = static_cast<int64_t>(s.IREGH) * (k - 1);
@@ -544,7 +533,7 @@ void pcl_gray_block(Context& c, int32_t x1, int32_t x2, int32_t y1, int32_t y2) 
     if (k == s.ICURR || s.IREGF[k - 1] == 0) {
       uint16_t* record = c.raster.regions.data() + static_cast<size_t>(k - 1) * kRegionWords;
       for (; rx <= end; ++rx)
-        fill_row_dots(record + static_cast<size_t>(rx - lo) * nwrow, r.d1, r.d2, pattern(rx));
+        dots.fill(record + static_cast<size_t>(rx - lo) * nwrow, pattern(rx));
       c.raster.last_region = k;
       continue;
     }

@@ -36,10 +36,33 @@ struct RasterRect {
   int64_t r1, r2, d1, d2;
 };
 RasterRect printer_raster_rect(const Context& c, int32_t x1, int32_t x2, int32_t y1, int32_t y2);
-// Sets dots d1..d2 (0 <= d1 <= d2 < 16 * words) of a row of 16-bit words,
-// the first dot the top bit of the first word, to the bits of pattern at
-// their places: whole words at a time.
-void fill_row_dots(uint16_t* row, int64_t d1, int64_t d2, uint16_t pattern);
+// Dots d1..d2 (0 <= d1 <= d2) of a row of 16-bit words, the first dot the
+// top bit of the first word: worked out once for the rows of a block.
+class RowDots {
+public:
+  RowDots(int64_t d1, int64_t d2)
+      : w1_(static_cast<size_t>(d1) / 16), w2_(static_cast<size_t>(d2) / 16),
+        first_(static_cast<uint16_t>(0xFFFFu >> (d1 % 16))),
+        last_(static_cast<uint16_t>(0xFFFFu << (15 - d2 % 16))) {
+    if (w1_ == w2_) first_ = last_ = static_cast<uint16_t>(first_ & last_);
+  }
+  // Sets the dots of row to the bits of pattern at their places, whole words
+  // at a time.
+  void fill(uint16_t* row, uint16_t pattern) const {
+    put(row[w1_], first_, pattern);
+    if (w1_ == w2_) return;
+    for (size_t w = w1_ + 1; w < w2_; ++w)
+      row[w] = pattern;
+    put(row[w2_], last_, pattern);
+  }
+
+private:
+  static void put(uint16_t& w, uint16_t mask, uint16_t pattern) {
+    w = static_cast<uint16_t>((w & ~mask) | (pattern & mask));
+  }
+  size_t w1_, w2_;
+  uint16_t first_, last_;
+};
 
 // The dot value of the gray-scale printers for the current gray level:
 // black below 50, a checkerboard of even rows and columns from 50 to 99,
