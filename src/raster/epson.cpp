@@ -18,13 +18,6 @@ constexpr int32_t kBands = 90;
 constexpr int32_t kColumns = 480;
 constexpr int32_t kBandWords = kColumns / 2;
 
-// The column byte of band b (0-based) at column col: even columns are the
-// high byte of their word.
-uint8_t column_byte(const Context& c, int32_t b, int32_t col) {
-  const uint16_t w = c.raster.RASTBUF[static_cast<size_t>(b) * kBandWords + col / 2];
-  return static_cast<uint8_t>(col % 2 == 0 ? w >> 8 : w & 0xFF);
-}
-
 } // namespace
 
 void K7EPSD(Context& c, int32_t rx, int32_t ry, int32_t value) {
@@ -55,14 +48,17 @@ void K7EPSP(Context& c, int32_t mode) {
   if (c.raster.RASTBUF.size() != static_cast<size_t>(kRegionWords))
     c.raster.RASTBUF.assign(kRegionWords, 0);
   K7OUT(c, std::string{27, 'A', 8});
-  std::string first, second;
+  // Columns 0 to 239 after the band's header, then 240 to 479: two columns
+  // are a word, the even one its high byte. Written as they are: standard
+  // output is a binary stream here, so a byte 26 needs no substitute and the
+  // page is the same as in a file.
+  const std::string header{27, 'K', static_cast<char>(224), 1};
+  std::string first = header + std::string(kColumns / 2, '\0');
+  std::string second(kColumns / 2, '\0');
   for (int32_t b = 0; b < kBands; ++b) {
-    // Written as they are: standard output is a binary stream here, so a
-    // byte 26 needs no substitute and the page is the same as in a file.
-    first.assign({27, 'K', static_cast<char>(224), 1});
-    second.clear();
-    for (int32_t col = 0; col < kColumns; ++col)
-      (col < kColumns / 2 ? first : second).push_back(static_cast<char>(column_byte(c, b, col)));
+    const uint16_t* band = c.raster.RASTBUF.data() + static_cast<size_t>(b) * kBandWords;
+    put_row_bytes(band, kBandWords / 2, first.data() + header.size());
+    put_row_bytes(band + kBandWords / 2, kBandWords / 2, second.data());
     K7OUT(c, first);
     K7OUT(c, second);
   }

@@ -175,18 +175,18 @@ void K7PCLD(Context& c, int32_t rx, int32_t ry, int32_t value) {
 void K7PCLO(Context& c) {
   const PCLSTATE& s = c.raster.pcl;
   if (s.IRES != 75 && s.IRES != 150 && s.IRES != 300) return;
+  // A row goes in two pieces, the header and the first 122 words, then the
+  // rest; both are filled in place row after row, the header written once.
   const std::string header = row_header(s.IRES);
-  const int32_t n = std::min(s.NWROW, 122);
-  std::string first, second;
+  const size_t words = static_cast<size_t>(std::max(s.NWROW, 0));
+  const size_t n = std::min<size_t>(words, 122);
+  if (static_cast<size_t>(s.IREGH) * words > c.raster.RASTBUF.size()) return;
+  std::string first = header + std::string(2 * n, '\0');
+  std::string second(2 * (words - n), '\0');
   for (int32_t i = 0; i < s.IREGH; ++i) {
-    const uint16_t* row = c.raster.RASTBUF.data() + static_cast<size_t>(i) * s.NWROW;
-    first = header;
-    second.clear();
-    for (int32_t w = 0; w < s.NWROW; ++w) {
-      std::string& out = w < n ? first : second;
-      out.push_back(static_cast<char>(row[w] >> 8));
-      out.push_back(static_cast<char>(row[w] & 0xFF));
-    }
+    const uint16_t* row = c.raster.RASTBUF.data() + static_cast<size_t>(i) * words;
+    put_row_bytes(row, n, first.data() + header.size());
+    put_row_bytes(row + n, words - n, second.data());
     K7OUT(c, first);
     if (!second.empty()) K7OUT(c, second);
   }

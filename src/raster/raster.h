@@ -4,6 +4,7 @@
 // coordinates: RX the row (paper-feed direction), RY the dot within the row.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "common/context.h"
@@ -63,6 +64,15 @@ private:
   size_t w1_, w2_;
   uint16_t first_, last_;
 };
+
+// Writes n words of a raster row as the printers take them: each word's
+// high byte first.
+inline void put_row_bytes(const uint16_t* words, size_t n, char* out) {
+  for (size_t i = 0; i < n; ++i) {
+    out[2 * i] = static_cast<char>(words[i] >> 8);
+    out[2 * i + 1] = static_cast<char>(words[i] & 0xFF);
+  }
+}
 
 // The dot value of the gray-scale printers for the current gray level:
 // black below 50, a checkerboard of even rows and columns from 50 to 99,
