@@ -422,7 +422,7 @@ TEST(RasterDot, BlocksDrawWhatTheirDotsDraw) {
       {990, -20, 1010, 1020}, // past the last row and column
       {-200, 990, 1200, 1005} // shallow, past both ends and the top
   };
-  for (const char* device : {"PCL75", "PCL150", "PCL", "EPSON"})
+  for (const char* device : {"PCL75", "PCL150", "PCL", "EPSON", "EGA", "VGA"})
     for (float angle : {0.0f, 90.0f})
       for (int32_t colour : {0, 60, 100})
         for (int32_t h : {0, 1, 3}) {
@@ -431,11 +431,17 @@ TEST(RasterDot, BlocksDrawWhatTheirDotsDraw) {
           std::string pages[2];
           for (int by_dot = 0; by_dot < 2; ++by_dot) {
             test::TestContext t;
+            // The display's pages would go to files; its planes are compared.
+            const bool display = std::string(device) == "EGA" || std::string(device) == "VGA";
+            test::TempDir dir;
+            t.os.env["K7_DISPLAY"] = "png";
+            t.os.env["K7_DISPLAY_DIR"] = dir.path();
             start_page(t.c, device);
             const int32_t px = t.c.dev.IPGX, py = t.c.dev.IPGY;
             const auto at = [](int32_t page, int32_t k) { return page * k / 1000; };
-            // Black bands under the lines, so that clearing shows.
-            t.c.dev.ICOLOR = std::string(device) == "PCL75" || std::string(device) == "EPSON";
+            // Bands drawn under the lines, so that clearing shows: black on
+            // the gray-scale printers (gray 0), colour 1 on the others.
+            t.c.dev.ICOLOR = std::string(device) != "PCL150" && std::string(device) != "PCL";
             t.c.dev.LHALFW = at(px, 40);
             for (int32_t k = 50; k < 1000; k += 200)
               draw_software_line(t.c, at(px, k), 0, at(px, k), py);
@@ -458,7 +464,10 @@ TEST(RasterDot, BlocksDrawWhatTheirDotsDraw) {
               draw_software_line(t.c, at(px, l.y1), at(py, l.x1), at(px, l.y2), at(py, l.x2));
             t.c.plot.ROTANG = 0.0f;
             t.c.dev.IDEBUG = 0;
-            pages[by_dot] = end_page(t);
+            if (display)
+              pages[by_dot].assign(t.c.disp.planes.begin(), t.c.disp.planes.end());
+            else
+              pages[by_dot] = end_page(t);
           }
           ASSERT_EQ(pages[0], pages[1]);
         }
