@@ -40,10 +40,14 @@ void wide_dot(Context& c, int32_t x, int32_t y) {
     K7DOT(c, x, static_cast<int32_t>(y + k));
 }
 
-// A solid line on a device that takes blocks of dots. Its dots come in
-// steps: consecutive dots along the line with the same position across it,
-// thickened by the width, are one block; the device sets each at once.
-void solid_line_blocks(Context& c, int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
+// A line on a device that takes blocks of dots. Its dots come in steps:
+// consecutive dots along the line with the same position across it, all
+// drawn or all left out by the dash pattern, are one block, thickened by the
+// width; the device sets each at once. drawn() is the pattern: called once
+// for each dot along the line, in order, true for a dot drawn.
+template <class Drawn>
+void line_blocks(Context& c, int32_t x1, int32_t y1, int32_t x2, int32_t y2, bool solid,
+                 Drawn drawn) {
   const int64_t dx = static_cast<int64_t>(x2) - x1, dy = static_cast<int64_t>(y2) - y1;
   const bool steep = std::abs(dy) > std::abs(dx);
   const int32_t h = c.dev.LHALFW;
@@ -65,17 +69,23 @@ void solid_line_blocks(Context& c, int32_t x1, int32_t y1, int32_t x2, int32_t y
   const float m = da == 0 ? 0.0f : static_cast<float>(dc) / static_cast<float>(da);
   const float b = static_cast<float>(c1) - static_cast<float>(a1) * m;
   const auto across = [&](int64_t a) { return to_i32(m * static_cast<float>(a) + b); };
-  if (dc == 0) return block(a1, a2, across(a1)); // m is 0: one step
+  if (solid && dc == 0) return block(a1, a2, across(a1)); // m is 0: one step
   const int64_t inc = a2 >= a1 ? 1 : -1;
   int64_t from = a1;
   int32_t at = across(a1);
+  bool on = drawn();
   for (int64_t a = a1 + inc;; a += inc) {
-    if (a - inc == a2) return block(from, a2, at);
+    if (a - inc == a2) {
+      if (on) block(from, a2, at);
+      return;
+    }
     const int32_t next = across(a);
-    if (next != at) {
-      block(from, a - inc, at);
+    const bool next_on = drawn();
+    if (next != at || next_on != on) {
+      if (on) block(from, a - inc, at);
       from = a;
       at = next;
+      on = next_on;
     }
   }
 }
@@ -141,7 +151,7 @@ void draw_software_line(Context& c, int32_t x1, int32_t y1, int32_t x2, int32_t 
     return;
   }
   // Type 7 is solid whatever its pattern length (the only solid type).
-  if (lt == 7 && dot_blocks(c)) return solid_line_blocks(c, x1, y1, x2, y2);
+  if (lt == 7 && dot_blocks(c)) return line_blocks(c, x1, y1, x2, y2, true, [] { return true; });
   const float pl = c.plot.SCALE * c.dev.PATLEN * (vertical ? c.dev.YPU : c.dev.XPU);
   int32_t period = 0, drawn = 0, cells = 10, row = 0;
   if (lt >= 1 && lt <= 3) {
@@ -170,6 +180,7 @@ void draw_software_line(Context& c, int32_t x1, int32_t y1, int32_t x2, int32_t 
     }
     return on;
   };
+  if (dot_blocks(c)) return line_blocks(c, x1, y1, x2, y2, false, step);
   const int64_t dx = static_cast<int64_t>(x2) - x1, dy = static_cast<int64_t>(y2) - y1;
   const bool steep = std::abs(dy) > std::abs(dx);
   // A pattern of only drawn cells needs no counting.
