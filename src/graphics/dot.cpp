@@ -1,7 +1,8 @@
 // K7DOT: one dot drawn in software reaches its device here, after the window
 // and inset tests; K7SPAN draws the runs of solid horizontal lines. A device
 // with a dot hook takes the dot there; a vector device without one gets a
-// zero-length segment; a device with neither draws nothing yet.
+// zero-length segment; a device with neither draws nothing yet. Runs and
+// blocks of dots reach a device that takes them in one call.
 #include "graphics/dot.h"
 #include "common/numeric.h"
 

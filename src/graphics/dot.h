@@ -1,5 +1,6 @@
 // The dot routine: every dot drawn in software reaches the device here, after
-// the window and inset tests; and the span routine for solid horizontal lines.
+// the window and inset tests, alone, in runs along a row or in blocks of
+// rows; and the span routine for solid horizontal lines.
 #pragma once
 
 #include <algorithm>
