@@ -129,6 +129,10 @@ struct DeviceEntry {
   // Draws runs in the order given, each as the dot_run hook would: a whole
   // wide line at once, so the device sets itself up once, not once a run.
   void (*dot_runs)(Context&, std::span<const DotRun> runs) = nullptr;
+  // Draws dots x1..x2 of rows y1..y2 (x1 <= x2, y1 <= y2), all inside the
+  // window and outside the inset: the same dots as the dot hook one by one,
+  // in any order (the traces, which would name them in order, are off).
+  void (*dot_block)(Context&, int32_t x1, int32_t x2, int32_t y1, int32_t y2) = nullptr;
   // Sends the line type and pattern length of DEVSTATE.
   void (*line_type)(Context&) = nullptr;
   // Sends a pen selection (the colour table's value); may correct the value.

@@ -1,7 +1,8 @@
 // K7DOT: one dot drawn in software reaches its device here, after the window
 // and inset tests; K7SPAN draws the runs of solid horizontal lines. A device
 // with a dot hook takes the dot there; a vector device without one gets a
-// zero-length segment; a device with neither draws nothing yet.
+// zero-length segment; a device with neither draws nothing yet. Runs and
+// blocks of dots reach a device that takes them in one call.
 #include "graphics/dot.h"
 #include "common/numeric.h"
 
@@ -52,6 +53,29 @@ void dot_run(Context& c, int32_t x1, int32_t x2, int32_t y) {
   d.dot_run(c, from, to, y);
 }
 
+void dot_block(Context& c, int64_t x1, int64_t x2, int64_t y1, int64_t y2, int64_t eighths) {
+  const int64_t xa = std::max<int64_t>(x1, c.dev.WXMIN), xb = std::min<int64_t>(x2, c.dev.WXMAX);
+  const int64_t ya = std::max<int64_t>(y1, c.dev.WYMIN), yb = std::min<int64_t>(y2, c.dev.WYMAX);
+  if (xa > xb || ya > yb) return;
+  const DeviceEntry& d = device(c);
+  const auto draw = [&](int64_t l, int64_t r, int64_t b, int64_t t) {
+    if (l > r || b > t) return;
+    if (!charge_work(c, (r - l + 1) * (t - b + 1) * eighths)) return;
+    d.dot_block(c, static_cast<int32_t>(l), static_cast<int32_t>(r), static_cast<int32_t>(b),
+                static_cast<int32_t>(t));
+  };
+  if (!c.dev.INSET || yb < c.dev.IYMIN || c.dev.IYMAX < ya || xb < c.dev.IXMIN || c.dev.IXMAX < xa)
+    return draw(xa, xb, ya, yb);
+  // The inset cuts the block: the rows below and above it whole, those
+  // beside it on each side.
+  const int64_t mid_a = std::max<int64_t>(ya, c.dev.IYMIN);
+  const int64_t mid_b = std::min<int64_t>(yb, c.dev.IYMAX);
+  draw(xa, xb, ya, mid_a - 1);
+  draw(xa, std::min<int64_t>(xb, int64_t{c.dev.IXMIN} - 1), mid_a, mid_b);
+  draw(std::max<int64_t>(xa, int64_t{c.dev.IXMAX} + 1), xb, mid_a, mid_b);
+  draw(xa, xb, mid_b + 1, yb);
+}
+
 DotRunList::DotRunList(Context& c)
     : c_(c), wxmin_(c.dev.WXMIN), wxmax_(c.dev.WXMAX), wymin_(c.dev.WYMIN), wymax_(c.dev.WYMAX),
       inset_(c.dev.INSET), ixmin_(c.dev.IXMIN), ixmax_(c.dev.IXMAX), iymin_(c.dev.IYMIN),
@@ -93,6 +117,7 @@ void K7SPAN(Context& c, int32_t x1, int32_t x2, int32_t y) {
   const int64_t row_to = std::min<int64_t>(static_cast<int64_t>(y) + h, c.dev.WYMAX);
   const int32_t from = std::max(x1, c.dev.WXMIN);
   const int32_t to = std::min(x2, c.dev.WXMAX);
+  if (dot_blocks(c)) return dot_block(c, from, to, row_from, row_to, run_dot_eighths(c));
   for (int64_t row = row_from; row <= row_to && budget_left(c); ++row)
     dot_run(c, from, to, static_cast<int32_t>(row));
 }

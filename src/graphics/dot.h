@@ -1,5 +1,6 @@
 // The dot routine: every dot drawn in software reaches the device here, after
-// the window and inset tests; and the span routine for solid horizontal lines.
+// the window and inset tests, alone, in runs along a row or in blocks of
+// rows; and the span routine for solid horizontal lines.
 #pragma once
 
 #include <algorithm>
@@ -19,6 +20,23 @@ void K7DOT(Context& c, int32_t ix, int32_t iy);
 void dot_run(Context& c, int32_t x1, int32_t x2, int32_t y);
 // Dots x1..x2 of row y, thickened by LHALFW rows on each side.
 void K7SPAN(Context& c, int32_t x1, int32_t x2, int32_t y);
+
+// True when the device takes blocks of dots now (dot_block draws them).
+inline bool dot_blocks(const Context& c) {
+  return device(c).dot_block && c.dev.IDEBUG == 0;
+}
+// Dots x1..x2 of rows y1..y2 (none when x1 > x2 or y1 > y2) as one block,
+// limited to the window and cut at the inset: the dots of those rows as
+// K7DOT would draw them, in any order. Call only while dot_blocks holds.
+// eighths: the budget's charge for one dot.
+void dot_block(Context& c, int64_t x1, int64_t x2, int64_t y1, int64_t y2, int64_t eighths);
+
+// The budget's charge for one dot of a run: an eighth of a byte where the
+// device takes runs, a byte where they reach it dot by dot.
+inline int64_t run_dot_eighths(const Context& c) {
+  const DeviceEntry& d = device(c);
+  return d.dot_run || d.dot_runs ? 1 : 8;
+}
 
 // Runs of dots on their way to the device, each drawn as dot_run draws it.
 // A device with a run-list hook gets them in batches, already limited to the

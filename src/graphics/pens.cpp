@@ -40,6 +40,56 @@ void wide_dot(Context& c, int32_t x, int32_t y) {
     K7DOT(c, x, static_cast<int32_t>(y + k));
 }
 
+// A line on a device that takes blocks of dots. Its dots come in steps:
+// consecutive dots along the line with the same position across it, all
+// drawn or all left out by the dash pattern, are one block, thickened by the
+// width; the device sets each at once. drawn() is the pattern: called once
+// for each dot along the line, in order, true for a dot drawn.
+template <class Drawn>
+void line_blocks(Context& c, int32_t x1, int32_t y1, int32_t x2, int32_t y2, bool solid,
+                 Drawn drawn) {
+  const int64_t dx = static_cast<int64_t>(x2) - x1, dy = static_cast<int64_t>(y2) - y1;
+  const bool steep = std::abs(dy) > std::abs(dx);
+  const int32_t h = c.dev.LHALFW;
+  // A steep wide line would go run by run, any other dot by dot: the budget
+  // charges the same.
+  const int64_t eighths = steep && h > 0 ? run_dot_eighths(c) : 8;
+  const auto block = [&](int64_t along1, int64_t along2, int64_t across) {
+    if (along1 > along2) std::swap(along1, along2);
+    if (steep)
+      dot_block(c, across - h, across + h, along1, along2, eighths);
+    else
+      dot_block(c, along1, along2, across - h, across + h, eighths);
+  };
+  const int64_t a1 = steep ? y1 : x1, a2 = steep ? y2 : x2;
+  const int64_t c1 = steep ? x1 : y1;
+  const int64_t da = steep ? dy : dx, dc = steep ? dx : dy;
+  // The position across the line at each step along it, as draw_software_line
+  // works it out dot by dot.
+  const float m = da == 0 ? 0.0f : static_cast<float>(dc) / static_cast<float>(da);
+  const float b = static_cast<float>(c1) - static_cast<float>(a1) * m;
+  const auto across = [&](int64_t a) { return to_i32(m * static_cast<float>(a) + b); };
+  if (solid && dc == 0) return block(a1, a2, across(a1)); // m is 0: one step
+  const int64_t inc = a2 >= a1 ? 1 : -1;
+  int64_t from = a1;
+  int32_t at = across(a1);
+  bool on = drawn();
+  for (int64_t a = a1 + inc;; a += inc) {
+    if (a - inc == a2) {
+      if (on) block(from, a2, at);
+      return;
+    }
+    const int32_t next = across(a);
+    const bool next_on = drawn();
+    if (next != at || next_on != on) {
+      if (on) block(from, a - inc, at);
+      from = a;
+      at = next;
+      on = next_on;
+    }
+  }
+}
+
 } // namespace
 
 void K7LTYP(Context& c, int32_t lt, float plen) {
@@ -100,6 +150,8 @@ void draw_software_line(Context& c, int32_t x1, int32_t y1, int32_t x2, int32_t 
     }
     return;
   }
+  // Type 7 is solid whatever its pattern length (the only solid type).
+  if (lt == 7 && dot_blocks(c)) return line_blocks(c, x1, y1, x2, y2, true, [] { return true; });
   const float pl = c.plot.SCALE * c.dev.PATLEN * (vertical ? c.dev.YPU : c.dev.XPU);
   int32_t period = 0, drawn = 0, cells = 10, row = 0;
   if (lt >= 1 && lt <= 3) {
@@ -128,8 +180,11 @@ void draw_software_line(Context& c, int32_t x1, int32_t y1, int32_t x2, int32_t 
     }
     return on;
   };
+  if (dot_blocks(c)) return line_blocks(c, x1, y1, x2, y2, false, step);
   const int64_t dx = static_cast<int64_t>(x2) - x1, dy = static_cast<int64_t>(y2) - y1;
   const bool steep = std::abs(dy) > std::abs(dx);
+  // A pattern of only drawn cells needs no counting.
+  const bool solid = lt > 3 && std::all_of(pat, pat + cells, [](int16_t v) { return v == 1; });
   if (!steep) {
     const float m = dx == 0 ? 0.0f : static_cast<float>(dy) / static_cast<float>(dx);
     const float b = static_cast<float>(y1) - static_cast<float>(x1) * m;
@@ -154,8 +209,6 @@ void draw_software_line(Context& c, int32_t x1, int32_t y1, int32_t x2, int32_t 
     // the line's runs together. Dots outside the window are left out here
     // already, which keeps a very wide line (a huge half-width) quick.
     DotRunList runs(c);
-    // A pattern of only drawn cells needs no counting.
-    const bool solid = lt > 3 && std::all_of(pat, pat + cells, [](int16_t v) { return v == 1; });
     for (int64_t y = y1;; y += inc) {
       if (solid || step()) {
         const int64_t x = to_i32(m * static_cast<float>(y) + b);

@@ -361,6 +361,44 @@ void display_dot(Context& c, int32_t ix, int32_t iy) {
   K7VPIX(c, static_cast<int32_t>(col), static_cast<int32_t>(row), c.dev.ICOLOR);
 }
 
+// A block of dots: the pixels of each screen row it covers get the colour's
+// planes set whole bytes at a time, as K7VPIX sets them one by one (the new
+// colour is the old one OR the colour). Pixels off the screen are dropped.
+void display_block(Context& c, int32_t x1, int32_t x2, int32_t y1, int32_t y2) {
+  DisplayState& s = c.disp;
+  if (s.mode == 0 || s.planes.size() != 4u * kPlaneBytes) return; // no screen: nothing drawn
+  int64_t col1 = x1, col2 = x2, row1 = int64_t{c.dev.IPGY} - y2, row2 = int64_t{c.dev.IPGY} - y1;
+  if (c.plot.ROTANG == 90.0f) col1 = y1, col2 = y2, row1 = x1, row2 = x2;
+  col1 = std::max<int64_t>(col1, 0);
+  col2 = std::min<int64_t>(col2, kScreenWidth - 1);
+  row1 = std::max<int64_t>(row1, 0);
+  row2 = std::min<int64_t>(row2, display_rows(s) - 1);
+  if (col1 > col2 || row1 > row2) return;
+  const size_t b1 = static_cast<size_t>(col1) / 8, b2 = static_cast<size_t>(col2) / 8;
+  auto first = static_cast<uint8_t>(0xFFu >> (col1 % 8));
+  auto last = static_cast<uint8_t>(0xFFu << (7 - col2 % 8));
+  if (b1 == b2) first = last = static_cast<uint8_t>(first & last);
+  for (int p = 0; p < 4; ++p) {
+    if (!(c.dev.ICOLOR & (1 << p))) continue;
+    uint8_t* plane = s.planes.data() + static_cast<size_t>(p) * kPlaneBytes;
+    for (int64_t row = row1; row <= row2; ++row) {
+      uint8_t* line = plane + static_cast<size_t>(row) * kRowBytes;
+      line[b1] |= first;
+      if (b1 == b2) continue;
+      std::fill(line + b1 + 1, line + b2, uint8_t{0xFF});
+      line[b2] |= last;
+    }
+  }
+  // The window looks at its events as often as the pixels one by one would.
+  if (s.output == DisplayOutput::Window) {
+    s.since_pump += static_cast<uint32_t>((col2 - col1 + 1) * (row2 - row1 + 1));
+    if (s.since_pump >= kPumpEvery) {
+      s.since_pump = 0;
+      c.os.window_pump();
+    }
+  }
+}
+
 // The EGA's own path for solid horizontal lines: rows y1..y2 from x1 to x2
 // straight onto the screen, without the window and inset tests.
 void ega_span(Context& c, int32_t x1, int32_t x2, int32_t y1, int32_t y2) {
@@ -411,6 +449,7 @@ const DeviceEntry kEgaDevice{.name = "EGA",
                              .page = ega_page,
                              .page_eject = display_page_done,
                              .dot = display_dot,
+                             .dot_block = display_block,
                              .span = ega_span,
                              .background = K7VBAK,
                              .shows_page = shows_page};
@@ -424,6 +463,7 @@ const DeviceEntry kVgaDevice{.name = "VGA",
                              .page = vga_page,
                              .page_eject = display_page_done,
                              .dot = display_dot,
+                             .dot_block = display_block,
                              .background = K7VBAK,
                              .shows_page = shows_page};
 

@@ -18,13 +18,6 @@ constexpr int32_t kBands = 90;
 constexpr int32_t kColumns = 480;
 constexpr int32_t kBandWords = kColumns / 2;
 
-// The column byte of band b (0-based) at column col: even columns are the
-// high byte of their word.
-uint8_t column_byte(const Context& c, int32_t b, int32_t col) {
-  const uint16_t w = c.raster.RASTBUF[static_cast<size_t>(b) * kBandWords + col / 2];
-  return static_cast<uint8_t>(col % 2 == 0 ? w >> 8 : w & 0xFF);
-}
-
 } // namespace
 
 void K7EPSD(Context& c, int32_t rx, int32_t ry, int32_t value) {
@@ -55,14 +48,17 @@ void K7EPSP(Context& c, int32_t mode) {
   if (c.raster.RASTBUF.size() != static_cast<size_t>(kRegionWords))
     c.raster.RASTBUF.assign(kRegionWords, 0);
   K7OUT(c, std::string{27, 'A', 8});
-  std::string first, second;
+  // Columns 0 to 239 after the band's header, then 240 to 479: two columns
+  // are a word, the even one its high byte. Written as they are: standard
+  // output is a binary stream here, so a byte 26 needs no substitute and the
+  // page is the same as in a file.
+  const std::string header{27, 'K', static_cast<char>(224), 1};
+  std::string first = header + std::string(kColumns / 2, '\0');
+  std::string second(kColumns / 2, '\0');
   for (int32_t b = 0; b < kBands; ++b) {
-    // Written as they are: standard output is a binary stream here, so a
-    // byte 26 needs no substitute and the page is the same as in a file.
-    first.assign({27, 'K', static_cast<char>(224), 1});
-    second.clear();
-    for (int32_t col = 0; col < kColumns; ++col)
-      (col < kColumns / 2 ? first : second).push_back(static_cast<char>(column_byte(c, b, col)));
+    const uint16_t* band = c.raster.RASTBUF.data() + static_cast<size_t>(b) * kBandWords;
+    put_row_bytes(band, kBandWords / 2, first.data() + header.size());
+    put_row_bytes(band + kBandWords / 2, kBandWords / 2, second.data());
     K7OUT(c, first);
     K7OUT(c, second);
   }
@@ -81,6 +77,35 @@ void epson_dot(Context& c, int32_t ix, int32_t iy) {
   K7EPSD(c, rx, ry, c.dev.ICOLOR);
 }
 
+// A block of dots. In each band it crosses, the block's rows are bits of one
+// byte per column; two columns share a word, so whole words take both bytes
+// at once. Dots off the page are dropped, as K7EPSD drops them.
+void epson_block(Context& c, int32_t x1, int32_t x2, int32_t y1, int32_t y2) {
+  if (c.raster.RASTBUF.size() != static_cast<size_t>(kRegionWords)) return; // no page started
+  RasterRect r = printer_raster_rect(c, x1, x2, y1, y2);
+  r.r1 = std::max<int64_t>(r.r1, 0);
+  r.r2 = std::min<int64_t>(r.r2, kBands * 8 - 1);
+  r.d1 = std::max<int64_t>(r.d1, 0);
+  r.d2 = std::min<int64_t>(r.d2, kColumns - 1);
+  if (r.r1 > r.r2 || r.d1 > r.d2) return;
+  const bool set = c.dev.ICOLOR != 0;
+  for (int64_t b = r.r1 / 8; b <= r.r2 / 8; ++b) {
+    // The bits of the block's rows within band b.
+    const int64_t lo = std::max(r.r1, b * 8) % 8, hi = std::min(r.r2, b * 8 + 7) % 8;
+    const auto bits = static_cast<uint16_t>((0xFFu >> lo) & (0xFFu << (7 - hi)) & 0xFFu);
+    uint16_t* band = c.raster.RASTBUF.data() + b * kBandWords;
+    const auto put = [set](uint16_t& w, uint16_t mask) {
+      w = set ? static_cast<uint16_t>(w | mask) : static_cast<uint16_t>(w & ~mask);
+    };
+    int64_t col = r.d1;
+    if (col % 2 == 1) put(band[col++ / 2], bits); // an odd column: the low byte
+    const auto both = static_cast<uint16_t>(bits << 8 | bits);
+    for (; col + 1 <= r.d2; col += 2)
+      put(band[col / 2], both);
+    if (col == r.d2) put(band[col / 2], static_cast<uint16_t>(bits << 8)); // an even one: the high
+  }
+}
+
 } // namespace
 
 // A band arrives in two calls (header and columns 0 to 239, then 240 to 479)
@@ -95,6 +120,7 @@ const DeviceEntry kEpsonDevice{
     .redirectable = true,
     .end_resets_output = true,
     .page = epson_page,
-    .dot = epson_dot};
+    .dot = epson_dot,
+    .dot_block = epson_block};
 
 } // namespace k7

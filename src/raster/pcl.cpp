@@ -175,18 +175,18 @@ void K7PCLD(Context& c, int32_t rx, int32_t ry, int32_t value) {
 void K7PCLO(Context& c) {
   const PCLSTATE& s = c.raster.pcl;
   if (s.IRES != 75 && s.IRES != 150 && s.IRES != 300) return;
+  // A row goes in two pieces, the header and the first 122 words, then the
+  // rest; both are filled in place row after row, the header written once.
   const std::string header = row_header(s.IRES);
-  const int32_t n = std::min(s.NWROW, 122);
-  std::string first, second;
+  const size_t words = static_cast<size_t>(std::max(s.NWROW, 0));
+  const size_t n = std::min<size_t>(words, 122);
+  if (static_cast<size_t>(s.IREGH) * words > c.raster.RASTBUF.size()) return;
+  std::string first = header + std::string(2 * n, '\0');
+  std::string second(2 * (words - n), '\0');
   for (int32_t i = 0; i < s.IREGH; ++i) {
-    const uint16_t* row = c.raster.RASTBUF.data() + static_cast<size_t>(i) * s.NWROW;
-    first = header;
-    second.clear();
-    for (int32_t w = 0; w < s.NWROW; ++w) {
-      std::string& out = w < n ? first : second;
-      out.push_back(static_cast<char>(row[w] >> 8));
-      out.push_back(static_cast<char>(row[w] & 0xFF));
-    }
+    const uint16_t* row = c.raster.RASTBUF.data() + static_cast<size_t>(i) * words;
+    put_row_bytes(row, n, first.data() + header.size());
+    put_row_bytes(row + n, words - n, second.data());
     K7OUT(c, first);
     if (!second.empty()) K7OUT(c, second);
   }
@@ -258,6 +258,16 @@ void printer_raster_point(const Context& c, int32_t ix, int32_t iy, int32_t& rx,
   ry = a > INT32_MAX ? INT32_MAX : static_cast<int32_t>(a);
 }
 
+RasterRect printer_raster_rect(const Context& c, int32_t x1, int32_t x2, int32_t y1, int32_t y2) {
+  if (c.plot.ROTANG != 90.0f) return {x1, x2, y1, y2};
+  // Turned: the rows are the plotter's y, the dots |x - IPGY|, nearest to
+  // zero where the block meets or crosses IPGY.
+  const int64_t a = int64_t{x1} - c.dev.IPGY, b = int64_t{x2} - c.dev.IPGY;
+  if (b <= 0) return {y1, y2, -b, -a};
+  if (a >= 0) return {y1, y2, a, b};
+  return {y1, y2, 0, std::max(-a, b)};
+}
+
 int32_t gray_dot_value(int32_t gray, int32_t rx, int32_t ry) {
   if (gray >= 100) return 0;
   if (gray >= 50) return rx % 2 == 0 && ry % 2 == 0 ? 1 : 0;
@@ -281,6 +291,32 @@ void pcl75_dot(Context& c, int32_t ix, int32_t iy) {
   int32_t rx = 0, ry = 0;
   printer_raster_point(c, ix, iy, rx, ry);
   K7PCLD(c, rx, ry, c.dev.ICOLOR);
+}
+
+// A block of dots: the dots of each raster row it covers are set whole words
+// at a time. Dots off the page are dropped, as K7PCLD drops them; a page not
+// started takes the dot path, which says so.
+void pcl75_block(Context& c, int32_t x1, int32_t x2, int32_t y1, int32_t y2) {
+  const PCLSTATE& s = c.raster.pcl;
+  const int32_t nwrow = words_per_row(75);
+  if (s.IRES != 75 || s.NREG != 1 || s.ICURR != 1 || s.IREGH <= 0 ||
+      c.raster.RASTBUF.size() != static_cast<size_t>(kRegionWords)) {
+    for (int64_t y = y1; y <= y2; ++y)
+      for (int64_t x = x1; x <= x2; ++x)
+        pcl75_dot(c, static_cast<int32_t>(x), static_cast<int32_t>(y));
+    return;
+  }
+  RasterRect r = printer_raster_rect(c, x1, x2, y1, y2);
+  r.r1 = std::max<int64_t>(r.r1, 0);
+  r.r2 = std::min<int64_t>({r.r2, int64_t{c.dev.IPGX} - 1, kRegionWords / nwrow - 1});
+  r.d1 = std::max<int64_t>(r.d1, 0);
+  r.d2 = std::min<int64_t>({r.d2, int64_t{c.dev.IPGY} - 1, int64_t{nwrow} * 16 - 1});
+  if (r.r1 > r.r2 || r.d1 > r.d2) return;
+  c.raster.last_region = 1;
+  const uint16_t pattern = c.dev.ICOLOR != 0 ? 0xFFFF : 0;
+  const RowDots dots(r.d1, r.d2);
+  for (int64_t rx = r.r1; rx <= r.r2; ++rx)
+    dots.fill(c.raster.RASTBUF.data() + rx * nwrow, pattern);
 }
 
 // The gray-scale resolutions turn the gray level into dots. Most dots of a
@@ -462,6 +498,52 @@ void pcl_gray_runs(Context& c, std::span<const DotRun> runs) {
   }
 }
 
+// A block of dots. The rows of a region that may take dots straight away
+// (see direct_region) are set whole words at a time; those of a region whose
+// dots wait in the queue go there dot by dot, after them.
+void pcl_gray_block(Context& c, int32_t x1, int32_t x2, int32_t y1, int32_t y2) {
+  const PCLSTATE& s = c.raster.pcl;
+  const auto [direct, turned, pgy, top, nwrow, gray] = direct_store(c);
+  if (!direct || s.IFLUSH != 0) {
+    for (int64_t y = y1; y <= y2; ++y)
+      pcl_gray_run(c, x1, x2, static_cast<int32_t>(y));
+    return;
+  }
+  // Dots off the page, past the regions' rows or past a row's words are
+  // dropped, as K7PCLD drops them.
+  RasterRect r = printer_raster_rect(c, x1, x2, y1, y2);
+  r.r1 = std::max<int64_t>(r.r1, 0);
+  r.r2 = std::min<int64_t>(
+      {r.r2, int64_t{c.dev.IPGX} - 1, int64_t{std::min(s.NREG, kMaxRegions)} * s.IREGH - 1});
+  r.d1 = std::max<int64_t>(r.d1, 0);
+  r.d2 = std::min<int64_t>(r.d2, top - 1);
+  if (r.r1 > r.r2 || r.d1 > r.d2) return;
+  // Black sets every dot, white clears it, a gray between sets the even
+  // dots of the even rows and clears the rest.
+  const auto pattern = [gray](int64_t rx) -> uint16_t {
+    if (gray >= 100) return 0;
+    if (gray >= 50) return rx % 2 == 0 ? 0xAAAA : 0;
+    return 0xFFFF;
+  };
+  const RowDots dots(r.d1, r.d2);
+  for (int64_t rx = r.r1; rx <= r.r2;) {
+    const int32_t k = static_cast<int32_t>(rx / s.IREGH + 1);
+    const int64_t lo = static_cast<int64_t>(s.IREGH) * (k - 1);
+    const int64_t end = std::min<int64_t>(r.r2, lo + s.IREGH - 1);
+    if (k == s.ICURR || s.IREGF[k - 1] == 0) {
+      uint16_t* record = c.raster.regions.data() + static_cast<size_t>(k - 1) * kRegionWords;
+      for (; rx <= end; ++rx)
+        dots.fill(record + static_cast<size_t>(rx - lo) * nwrow, pattern(rx));
+      c.raster.last_region = k;
+      continue;
+    }
+    for (; rx <= end; ++rx)
+      for (int64_t ry = r.d1; ry <= r.d2; ++ry)
+        K7PCLD(c, static_cast<int32_t>(rx), static_cast<int32_t>(ry),
+               gray_dot_value(gray, static_cast<int32_t>(rx), static_cast<int32_t>(ry)));
+  }
+}
+
 } // namespace
 
 const DeviceEntry kPcl75Device{
@@ -473,7 +555,8 @@ const DeviceEntry kPcl75Device{
     .redirectable = true,
     .end_resets_output = true,
     .page = pcl75_page,
-    .dot = pcl75_dot};
+    .dot = pcl75_dot,
+    .dot_block = pcl75_block};
 const DeviceEntry kPcl150Device{.name = "PCL150",
                                 .code = 16,
                                 .setfil = "k7pcl150.set",
@@ -493,7 +576,8 @@ const DeviceEntry kPcl150Device{.name = "PCL150",
                                 .page = pcl150_page,
                                 .dot = pcl_gray_dot,
                                 .dot_run = pcl_gray_run,
-                                .dot_runs = pcl_gray_runs};
+                                .dot_runs = pcl_gray_runs,
+                                .dot_block = pcl_gray_block};
 // A row of at least pair_from bytes arrives in two calls.
 const DeviceEntry kPcl300Device{.name = "PCL",
                                 .code = 17,
@@ -515,6 +599,7 @@ const DeviceEntry kPcl300Device{.name = "PCL",
                                 .page = pcl300_page,
                                 .dot = pcl_gray_dot,
                                 .dot_run = pcl_gray_run,
-                                .dot_runs = pcl_gray_runs};
+                                .dot_runs = pcl_gray_runs,
+                                .dot_block = pcl_gray_block};
 
 } // namespace k7

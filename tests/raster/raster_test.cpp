@@ -403,6 +403,79 @@ TEST(RasterDot, WideLinesDrawWhatTheirDotsDraw) {
         }
 }
 
+// Lines reach every raster device as blocks of dots, set whole words at a
+// time; the page must be the one their dots make one by one (traces on).
+TEST(RasterDot, BlocksDrawWhatTheirDotsDraw) {
+  // Ends in thousandths of the page's width (x) and height (y).
+  struct Line {
+    int32_t x1, y1, x2, y2;
+  };
+  const Line lines[] = {
+      {100, 100, 100, 900},   // vertical
+      {300, 950, 312, 50},    // steep, downwards, a few steps
+      {50, 200, 950, 263},    // shallow
+      {900, 700, 120, 689},   // shallow, leftwards
+      {100, 800, 900, 800},   // horizontal
+      {400, 400, 600, 600},   // diagonal, through the inset
+      {500, 300, 500, 300},   // one dot
+      {-50, 300, 40, 1100},   // past the first row and column
+      {990, -20, 1010, 1020}, // past the last row and column
+      {-200, 990, 1200, 1005} // shallow, past both ends and the top
+  };
+  for (const char* device : {"PCL75", "PCL150", "PCL", "EPSON", "EGA", "VGA"})
+    for (float angle : {0.0f, 90.0f})
+      for (int32_t colour : {0, 60, 100})
+        for (int32_t h : {0, 1, 3})
+          for (int32_t lt : {7, 2, 5}) { // solid, dashes of a set length, a pattern of cells
+            SCOPED_TRACE(std::string(device) + " angle " + std::to_string(angle) + " colour " +
+                         std::to_string(colour) + " half-width " + std::to_string(h) + " type " +
+                         std::to_string(lt));
+            std::string pages[2];
+            for (int by_dot = 0; by_dot < 2; ++by_dot) {
+              test::TestContext t;
+              // The display's pages would go to files; its planes are compared.
+              const bool display = std::string(device) == "EGA" || std::string(device) == "VGA";
+              test::TempDir dir;
+              t.os.env["K7_DISPLAY"] = "png";
+              t.os.env["K7_DISPLAY_DIR"] = dir.path();
+              start_page(t.c, device);
+              const int32_t px = t.c.dev.IPGX, py = t.c.dev.IPGY;
+              const auto at = [](int32_t page, int32_t k) { return page * k / 1000; };
+              // Bands drawn under the lines, so that clearing shows: black on
+              // the gray-scale printers (gray 0), colour 1 on the others.
+              t.c.dev.ICOLOR = std::string(device) != "PCL150" && std::string(device) != "PCL";
+              t.c.dev.LHALFW = at(px, 40);
+              for (int32_t k = 50; k < 1000; k += 200)
+                draw_software_line(t.c, at(px, k), 0, at(px, k), py);
+              // The turned page's plotter units reach past the upright page.
+              t.c.plot.ROTANG = angle;
+              t.c.dev.WXMAX = t.c.dev.WYMAX = std::max(px, py);
+              t.c.dev.ICOLOR = colour;
+              t.c.dev.LHALFW = h;
+              t.c.dev.LTYPE = lt;
+              t.c.dev.INSET = 1;
+              t.c.dev.IXMIN = at(px, 450), t.c.dev.IXMAX = at(px, 550);
+              t.c.dev.IYMIN = at(py, 450), t.c.dev.IYMAX = at(py, 550);
+              t.c.dev.IDEBUG = by_dot ? 3 : 0; // traces on: dot by dot
+              for (const Line& l : lines)
+                draw_software_line(t.c, at(px, l.x1), at(py, l.y1), at(px, l.x2), at(py, l.y2));
+              // A window smaller than the page cuts the lines at its edges.
+              t.c.dev.INSET = 0;
+              t.c.dev.WXMIN = at(px, 250), t.c.dev.WXMAX = at(px, 750);
+              t.c.dev.WYMIN = at(py, 250), t.c.dev.WYMAX = at(py, 750);
+              for (const Line& l : lines)
+                draw_software_line(t.c, at(px, l.y1), at(py, l.x1), at(px, l.y2), at(py, l.x2));
+              t.c.plot.ROTANG = 0.0f;
+              t.c.dev.IDEBUG = 0;
+              if (display)
+                pages[by_dot].assign(t.c.disp.planes.begin(), t.c.disp.planes.end());
+              else
+                pages[by_dot] = end_page(t);
+            }
+            ASSERT_EQ(pages[0], pages[1]);
+          }
+}
+
 TEST(RasterDot, StrayDotsNeverLeaveTheStores) {
   test::TestContext t;
   t.c.dev.IPGX = 3008;
