@@ -8,7 +8,9 @@
 #     (bench/floor.c: parse the same numbers, write the same pen moves), and
 #     gnuplot and graph drawing the same line to HP-GL where installed;
 #   - PCL 300 and Epson against HP-GL on the 1e6 line;
-#   - peak memory of SVG, PDF, PNG, PostScript and HP-GL at 1e7 points.
+#   - peak memory of SVG, PDF, PNG, PostScript and HP-GL at 1e7 points;
+#   - with K7_BENCH_1E8=1, time and peak memory of a 1e8-point line with
+#     SET:MERGE=ON on every device (bench/hundred_million.sh, long).
 # The table goes to standard output and, with the machine's description, to
 # bench/results/table.txt. Numbers are printed, never checked.
 # Usage: bench/table.sh [PROGRAM] [RUNS]   (default build/release/xqos2, 7)
@@ -75,6 +77,12 @@ out=$work/table.txt
   paired 1 "hpgl=$prog -DHPGL c10000000.cmd" "ps=$prog -DPOST c10000000.cmd" \
     "svg=$prog -DSVG c10000000.cmd" "pdf=$prog -DPDF c10000000.cmd" \
     "png=$prog -DPNG c10000000.cmd"
+
+  # A hundred million points take minutes per device: only when asked.
+  if [ "${K7_BENCH_1E8:-0}" = 1 ]; then
+    echo
+    sh "$here/hundred_million.sh" "$prog"
+  fi
 } | tee "$out"
 
 mkdir -p "$here/results"
