@@ -159,9 +159,11 @@ void set_merge(Context& c, SetValue& s) {
     set_error_lines(c, s.stmt.view());
     return;
   }
-  if (c.run.DEBUGF)
-    K7MSG(c, c.series.merge == MergeSetting::On ? "SET: Merge the points of lines"
-                                                : "SET: Draw every point of lines");
+  if (!c.run.DEBUGF) return;
+  if (c.series.merge == MergeSetting::On)
+    K7MSG(c, "SET: Merge the points of lines");
+  else
+    K7MSG(c, "SET: Draw every point of lines");
 }
 
 } // namespace k7
