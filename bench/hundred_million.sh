@@ -1,5 +1,5 @@
 #!/bin/sh
-# A hundred million points: a noisy sine of 1e8 points (about 2.5 GB, written
+# A hundred million points: a noisy sine of 1e8 points (about 1.9 GB, written
 # to /tmp by bench/gen_sine.c, never kept) drawn with SET:MERGE=ON and
 # autoscaled axes on every device that writes a file, one run each; the table
 # gives each device's CPU and wall-clock time and peak memory. Flat memory is
@@ -19,6 +19,10 @@ trap 'rm -rf "$work"' EXIT INT TERM
 K7LIB=$root/lib
 export K7LIB
 
+echo "xqos2, a hundred million points ($(date -u '+%Y-%m-%d %H:%M UTC'))"
+echo "Machine: $(uname -srm); $(grep -m1 'model name' /proc/cpuinfo | sed 's/.*: //'), $(nproc) cores;" \
+  "load average at start $(cut -d' ' -f1-3 /proc/loadavg)"
+echo "Program: $prog"
 cc -O2 -o "$work/runone" "$here/runone.c"
 cc -O2 -o "$work/gen_sine" "$here/gen_sine.c" -lm
 start=$(date +%s)
