@@ -231,13 +231,18 @@ void plot_series_block(Context& c, int32_t n, bool first) {
     debug_msg(c, "Plotting the points.");
     const int32_t p = style_pen(s);
     const DataState& d = c.data;
-    K7CURV(c, d.X.data(), d.Y.data(), n, s.SYMI2, s.SYMTXT.view(), first ? p : -p);
+    // A block of a data set in the scratch file that more blocks follow,
+    // with no error bars drawn between: its merged line goes on into them.
+    SeriesState& ss = c.series;
+    ss.plotted = (first ? 0 : ss.plotted) + n;
+    const bool more = d.scratch.is_open() && ss.plotted < d.NOFF && !d.YERR && !d.XERR;
+    K7CURV(c, d.X.data(), d.Y.data(), n, s.SYMI2, s.SYMTXT.view(), first ? p : -p, more);
     error_bars(c, n);
   }
 }
 
 void K7CURV(Context& c, const float* x, const float* y, int32_t n, int32_t k, std::string_view s,
-            int32_t p) {
+            int32_t p, bool more) {
   SeriesState& ss = c.series;
   const int32_t a = p < 0 ? -p : p;
   const bool line = !(a == 2 || a == 12);
@@ -269,7 +274,7 @@ void K7CURV(Context& c, const float* x, const float* y, int32_t n, int32_t k, st
   if (symbols) symbol_offsets(c, sym, l, named, dx, dy);
   // The line's points, merged where the device shows no difference; a
   // symbol is drawn after the line up to its point.
-  LineMerge line_to(c);
+  LineMerge line_to(c, p <= 0);
   auto mark = [&](float px, float py) {
     line_to.flush();
     DEVSTATE& dev = c.dev;
@@ -333,7 +338,10 @@ void K7CURV(Context& c, const float* x, const float* y, int32_t n, int32_t k, st
       }
     }
   }
-  line_to.flush();
+  if (more)
+    line_to.keep();
+  else
+    line_to.flush();
   if (n > 0) {
     ss.XLAST = x[n - 1];
     ss.YLAST = y[n - 1];

@@ -3,80 +3,12 @@
 // SET MERGE.
 #include "graphics/merge.h"
 
-#include <algorithm>
-#include <cstdlib>
-#include <numeric>
-
 #include "common/messages.h"
 #include "devices/device_table.h"
 #include "graphics/clip.h"
 #include "graphics/primitives.h"
 
 namespace k7 {
-
-void UnitRun::start(UnitPoint s, bool rows_only) {
-  s_ = e_ = s;
-  held_ = false;
-  rows_only_ = rows_only;
-  dx_ = dy_ = 0;
-  lo_ = hi_ = at_ = 0;
-}
-
-bool UnitRun::take(UnitPoint p) {
-  if (held_ && p == e_) return true; // no new unit
-  if (std::abs(int64_t{p.x}) > kReach || std::abs(int64_t{p.y}) > kReach) return false;
-  const int64_t px = int64_t{p.x} - s_.x, py = int64_t{p.y} - s_.y;
-  if (dx_ == 0 && dy_ == 0) {
-    // Nothing held, or only the start's own unit: any point begins the line.
-    held_ = true;
-    e_ = p;
-    if (px == 0 && py == 0) return true;
-    const int64_t g = std::gcd(px, py);
-    dx_ = px / g;
-    dy_ = py / g;
-    lo_ = 0;
-    hi_ = at_ = g;
-    return true;
-  }
-  if (rows_only_ && dx_ != 0 && dy_ != 0) return false; // a slanting line
-  if (px * dy_ != py * dx_) return false;               // off the run's line
-  // On the line: a whole number of steps, the step being the smallest.
-  const int64_t t = dx_ != 0 ? px / dx_ : py / dy_;
-  lo_ = std::min(lo_, t);
-  hi_ = std::max(hi_, t);
-  at_ = t;
-  e_ = p;
-  return true;
-}
-
-size_t UnitRun::corners(std::array<UnitPoint, 4>& out) const {
-  if (!held_) return 0;
-  const auto at = [&](int64_t t) {
-    return UnitPoint{static_cast<int32_t>(s_.x + t * dx_), static_cast<int32_t>(s_.y + t * dy_)};
-  };
-  // Out to one end of the stretch, back to the other end, on to where the
-  // run ends, leaving out the legs that go nowhere: the start is often an
-  // end of the stretch already, and the run's end often the other.
-  std::array<int64_t, 3> legs{};
-  if (lo_ == 0)
-    legs = {hi_, at_, at_};
-  else if (hi_ == 0)
-    legs = {lo_, at_, at_};
-  else if (at_ == lo_)
-    legs = {hi_, lo_, lo_};
-  else
-    legs = {lo_, hi_, at_};
-  size_t n = 0;
-  out[n++] = s_;
-  int64_t last = 0;
-  for (const int64_t t : legs) {
-    if (t == last) continue;
-    out[n++] = at(t);
-    last = t;
-  }
-  if (n == 1) out[n++] = s_; // the run is one unit: a dot
-  return n;
-}
 
 MergeMode merge_mode(const Context& c) {
   if (c.dev.LTYPE != 7 || c.dev.INSET) return MergeMode::None;
@@ -90,8 +22,22 @@ MergeMode merge_mode(const Context& c) {
   }
 }
 
-LineMerge::LineMerge(Context& c) : c_(c) {
+LineMerge::LineMerge(Context& c, bool continues) : c_(c) {
+  UnitRun& kept = c.series.line_run;
+  if (kept.held()) {
+    run_ = kept;
+    kept.start({});
+    // A run kept for a data set that did not go on is drawn as it was.
+    const UnitPoint pen{c.dev.IXCUR, c.dev.IYCUR};
+    if (continues && run_.end() == pen) return;
+    flush();
+  }
   run_.start({c.dev.IXCUR, c.dev.IYCUR});
+}
+
+void LineMerge::keep() {
+  c_.series.line_run = run_;
+  run_.start(run_.end());
 }
 
 void LineMerge::flush() {
@@ -121,9 +67,12 @@ void LineMerge::plot(float x, float y, int32_t ipen) {
   // The pen state as K7PLOT leaves it: down from a draw on, up at a move,
   // after the run (drawn with the pen down) is out.
   if (!draws) {
-    flush();
+    // A move to where the run ends (the next block going on) keeps it.
+    if (!(run_.held() && p == run_.end())) {
+      flush();
+      run_.start(p, rows_only);
+    }
     if (c_.plot.IPENUP == 0) c_.plot.IPENUP = 1;
-    run_.start(p, rows_only);
   } else {
     if (c_.plot.IPENUP == 1) c_.plot.IPENUP = 0;
     // Held only while the run and the point lie inside the window, where

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "common/text.h"
+#include "data/load.h"
 #include "data/series.h"
 #include "devices/device_table.h"
 #include "frontend/statements.h"
@@ -184,19 +185,57 @@ TEST(LineMerge, EverySymbolIsDrawnAndTheLineBetweenMerged) {
   }
 }
 
-TEST(LineMerge, EachBlockDrawsItsRunAtItsEnd) {
-  Page pg;
-  pg.c.series.merge = MergeSetting::On;
-  const std::vector<float> x{0, 10, 20, 30}, y{100, 100, 100, 100};
-  K7CURV(pg.c, x.data(), y.data(), 2, 0, "", 11);
-  K7CURV(pg.c, x.data() + 2, y.data() + 2, 2, 0, "", -11);
-  const test::Drawing d = pg.drawing();
-  // A block's run is drawn at its end; the next block starts from there.
-  ASSERT_EQ(d.segs.size(), 2u);
-  const int x0 = d.segs[0].x1; // the page's own offset
-  EXPECT_EQ(d.segs[0].x2 - x0, 10);
-  EXPECT_EQ(d.segs[1].x1 - x0, 10);
-  EXPECT_EQ(d.segs[1].x2 - x0, 30);
+TEST(LineMerge, AFullBlockLeavesItsRunToTheNext) {
+  const std::vector<float> x{0, 10, 20, 30}, y{100, 100, 100, 100}, y2{200, 200};
+  {
+    Page pg;
+    pg.c.series.merge = MergeSetting::On;
+    K7CURV(pg.c, x.data(), y.data(), 2, 0, "", 11, true);
+    EXPECT_TRUE(pg.drawing().segs.empty()); // held for the next block
+    K7CURV(pg.c, x.data() + 2, y.data() + 2, 2, 0, "", -11);
+    const test::Drawing d = pg.drawing();
+    ASSERT_EQ(d.segs.size(), 1u);
+    EXPECT_EQ(d.segs[0].x2 - d.segs[0].x1, 30);
+    EXPECT_FALSE(pg.c.series.line_run.held());
+  }
+  {
+    // A data set that did not go on: its run is drawn before the next series.
+    Page pg;
+    pg.c.series.merge = MergeSetting::On;
+    K7CURV(pg.c, x.data(), y.data(), 2, 0, "", 11, true);
+    K7CURV(pg.c, x.data(), y2.data(), 2, 0, "", 11);
+    const test::Drawing d = pg.drawing();
+    ASSERT_EQ(d.segs.size(), 2u);
+    EXPECT_EQ(d.segs[0].y1, d.segs[0].y2);
+    EXPECT_EQ(d.segs[1].y1 - d.segs[0].y1, 100);
+  }
+}
+
+TEST(LineMerge, ADataSetOfManyBlocksIsOneSegmentPerRun) {
+  test::TempDir dir;
+  std::string data;
+  for (int i = 0; i < 5000; ++i) // three blocks, all on one row of units
+    data += std::to_string(i * 0.001f) + " 0.5\n";
+  dir.write("row.dat", data);
+  std::set<std::pair<int, int>> point_by_point;
+  for (const MergeSetting m : {MergeSetting::Off, MergeSetting::On}) {
+    Page pg;
+    pg.c.series.merge = m;
+    pg.c.run.INDIR = dir.path() + "/";
+    pg.c.st.X.MIN = pg.c.st.Y.MIN = 0.0f;
+    pg.c.st.X.SCALE = pg.c.st.Y.SCALE = 1.0f;
+    int32_t status = -1;
+    K7LOAD(pg.c, "row.dat", true, true, plot_series_block, status);
+    ASSERT_EQ(status, 0);
+    const test::Drawing d = pg.drawing();
+    if (m == MergeSetting::Off) {
+      EXPECT_EQ(d.segs.size(), 5000u); // a dot at the first point, then 4999 segments
+      point_by_point = covered(d.segs);
+    } else {
+      EXPECT_EQ(d.segs.size(), 1u);
+      EXPECT_EQ(covered(d.segs), point_by_point);
+    }
+  }
 }
 
 TEST(SetMerge, OnOffAndTheDeviceDefault) {

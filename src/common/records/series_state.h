@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "common/records/data_state.h"
+#include "common/unit_run.h"
 
 namespace k7 {
 
@@ -70,6 +71,10 @@ struct SeriesState {
   int32_t ICOUNT = 0;
 
   MergeSetting merge = MergeSetting::Device;
+  // The merged run a full block of a data set left for the next block to go
+  // on with; nothing held once the data set's last block is drawn.
+  UnitRun line_run;
+  int64_t plotted = 0; // points of the data set handed to the plotter so far
 
   KeyPlaceState key;
 };
