@@ -11,7 +11,9 @@
 #   - SVG, PDF and PNG of the 1e5 line against gnuplot's cairo terminals
 #     (svg, pdfcairo, pngcairo) and graph -T png where installed;
 #   - peak memory of SVG, PDF, PNG, PostScript and HP-GL at 1e7 points;
-#   - contour maps and hidden-line meshes against gnuplot.
+#   - contour maps and hidden-line meshes against gnuplot;
+#   - with K7_BENCH_1E8=1, time and peak memory of a 1e8-point line with
+#     SET:MERGE=ON on every device (bench/hundred_million.sh, long).
 # The table goes to standard output and, with the machine's description, to
 # bench/results/table.txt. Numbers are printed, never checked.
 # Usage: bench/table.sh [PROGRAM] [RUNS]   (default build/release/xqos2, 7)
@@ -121,6 +123,12 @@ out=$work/table.txt
       paired 3 "gnuplot=gnuplot gmesh$n.gp" "xqos2=$prog -DHPGL mesh$n.cmd"
       echo
     done
+  fi
+
+  # A hundred million points take minutes per device: only when asked.
+  if [ "${K7_BENCH_1E8:-0}" = 1 ]; then
+    echo
+    sh "$here/hundred_million.sh" "$prog"
   fi
 } | tee "$out"
 

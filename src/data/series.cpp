@@ -16,6 +16,7 @@
 #include "devices/device_table.h"
 #include "graphics/csize.h"
 #include "graphics/geometry.h"
+#include "graphics/merge.h"
 #include "graphics/primitives.h"
 #include "text/fonts.h"
 #include "text/glyphs.h"
@@ -230,13 +231,18 @@ void plot_series_block(Context& c, int32_t n, bool first) {
     debug_msg(c, "Plotting the points.");
     const int32_t p = style_pen(s);
     const DataState& d = c.data;
-    K7CURV(c, d.X.data(), d.Y.data(), n, s.SYMI2, s.SYMTXT.view(), first ? p : -p);
+    // A block of a data set in the scratch file that more blocks follow,
+    // with no error bars drawn between: its merged line goes on into them.
+    SeriesState& ss = c.series;
+    ss.plotted = (first ? 0 : ss.plotted) + n;
+    const bool more = d.scratch.is_open() && ss.plotted < d.NOFF && !d.YERR && !d.XERR;
+    K7CURV(c, d.X.data(), d.Y.data(), n, s.SYMI2, s.SYMTXT.view(), first ? p : -p, more);
     error_bars(c, n);
   }
 }
 
 void K7CURV(Context& c, const float* x, const float* y, int32_t n, int32_t k, std::string_view s,
-            int32_t p) {
+            int32_t p, bool more) {
   SeriesState& ss = c.series;
   const int32_t a = p < 0 ? -p : p;
   const bool line = !(a == 2 || a == 12);
@@ -266,7 +272,11 @@ void K7CURV(Context& c, const float* x, const float* y, int32_t n, int32_t k, st
   }
   float dx = -0.33f, dy = -0.25f;
   if (symbols) symbol_offsets(c, sym, l, named, dx, dy);
+  // The line's points, merged where the device shows no difference; a
+  // symbol is drawn after the line up to its point.
+  LineMerge line_to(c, p <= 0);
   auto mark = [&](float px, float py) {
+    line_to.flush();
     DEVSTATE& dev = c.dev;
     const int32_t cx = dev.IXCUR, cy = dev.IYCUR; // the symbol's centre
     K7CMOV(c, dx, dy);
@@ -281,7 +291,7 @@ void K7CURV(Context& c, const float* x, const float* y, int32_t n, int32_t k, st
     } else {
       K7TEXT(c, sym, l, 0.0f);
     }
-    if (line) K7PLOT(c, px, py, move);
+    if (line) line_to.plot(px, py, move);
   };
 
   // The pen starts at the data set's first point, or where the last block
@@ -294,12 +304,12 @@ void K7CURV(Context& c, const float* x, const float* y, int32_t n, int32_t k, st
     while (i0 < n && missing(i0))
       ++i0;
     if (i0 < n) {
-      K7PLOT(c, x[i0], y[i0], move);
+      line_to.plot(x[i0], y[i0], move);
       up = i0 > 0;
     }
     ss.ICOUNT = 0;
   } else if (!std::isnan(ss.XLAST) && !std::isnan(ss.YLAST)) {
-    K7PLOT(c, ss.XLAST, ss.YLAST, move);
+    line_to.plot(ss.XLAST, ss.YLAST, move);
     up = false;
   }
   for (int32_t i = 0; i < n; ++i) {
@@ -310,16 +320,16 @@ void K7CURV(Context& c, const float* x, const float* y, int32_t n, int32_t k, st
     const int32_t pen = up ? move : draw;
     up = false;
     if (!symbols) {
-      K7PLOT(c, x[i], y[i], pen);
+      line_to.plot(x[i], y[i], pen);
     } else if (!line) {
       if (i % k != 0) continue;
-      K7PLOT(c, x[i], y[i], move);
+      line_to.plot(x[i], y[i], move);
       mark(x[i], y[i]);
     } else if (k == 1) {
-      K7PLOT(c, x[i], y[i], pen);
+      line_to.plot(x[i], y[i], pen);
       mark(x[i], y[i]);
     } else {
-      K7PLOT(c, x[i], y[i], pen);
+      line_to.plot(x[i], y[i], pen);
       if (ss.ICOUNT == 0) {
         mark(x[i], y[i]);
         ss.ICOUNT = k - 1;
@@ -328,6 +338,10 @@ void K7CURV(Context& c, const float* x, const float* y, int32_t n, int32_t k, st
       }
     }
   }
+  if (more)
+    line_to.keep();
+  else
+    line_to.flush();
   if (n > 0) {
     ss.XLAST = x[n - 1];
     ss.YLAST = y[n - 1];

@@ -33,9 +33,11 @@ void plot_pie_block(Context& c, int32_t n, bool first);
 // Draws points 1..n of x, y. |p|: 1 and 11 line only, 2 and 12 symbols only,
 // anything else both; above 10 the coordinates are data units, otherwise
 // inches. p > 0 starts a series, p <= 0 continues the previous call's. A
-// symbol s is drawn at every k-th point (none when k <= 0).
+// symbol s is drawn at every k-th point (none when k <= 0). more: the next
+// call continues the series before anything else is drawn, and takes up the
+// merged run this one leaves (graphics/merge.h).
 void K7CURV(Context& c, const float* x, const float* y, int32_t n, int32_t k, std::string_view s,
-            int32_t p);
+            int32_t p, bool more = false);
 
 // Centring offsets of a symbol (the first l characters of sym; named: a
 // named symbol between delimiters), in character widths and heights: the

@@ -1444,6 +1444,7 @@ constexpr DeviceEntry cairo_row(std::string_view name, int32_t code, std::string
       .pen_up = cairo_pen_up,
       .text = cairo_text,
       .solid_fill = cairo_solid_fill,
+      .merge_lines = true,
   };
 }
 

@@ -165,6 +165,9 @@ struct DeviceEntry {
   bool (*solid_fill)(Context&, std::span<const std::vector<FillPoint>> rings) = nullptr;
   // Fills the page with a background colour at once (SET BACK).
   void (*background)(Context&, int32_t colour) = nullptr;
+  // A series' line is merged in plotter units unless SET MERGE=OFF: the
+  // device's bytes are nobody's contract, only its picture is.
+  bool merge_lines = false;
   // Whether the page is on a screen now; a page end waits for Enter only
   // then. Missing: end_waits alone decides.
   bool (*shows_page)(const Context&) = nullptr;

@@ -15,6 +15,7 @@
 #include "frontend/held_plot.h"
 #include "frontend/statements.h"
 #include "graphics/draw_statements.h"
+#include "graphics/merge.h"
 #include "text/text_statements.h"
 #include "threed/settings.h"
 
@@ -34,7 +35,7 @@ void set_budget(Context& c, SetValue& s);
 
 // Table order is the option index (1-based); a leading part of a name selects
 // the first option it begins. Building an option is a change of one row.
-constexpr std::array<SetOption, 33> kOptions{{
+constexpr std::array<SetOption, 34> kOptions{{
     {"ERROR_HAT", set_error_hat},       // 1
     {"UP_TITLE", set_up_title},         // 2
     {"WIRE", set_wire},                 // 3
@@ -70,6 +71,7 @@ constexpr std::array<SetOption, 33> kOptions{{
     {"ROUND_TICKS", set_round_ticks}, // 31
     {"KEY_PLACE", set_key_place},     // 32
     {"BUDGET", set_budget},           // 33
+    {"MERGE", set_merge},             // 34
 }};
 
 void set_device(Context& c, SetValue& s) {

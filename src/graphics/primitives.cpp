@@ -44,16 +44,21 @@ void finish_motion(Context& c, int32_t ix, int32_t iy, bool draws) {
 
 } // namespace
 
-void K7PLOT(Context& c, float x, float y, int32_t ipen) {
-  const int32_t a = ipen < 0 ? -ipen : ipen;
-  const bool draws = !is_move(a);
-  set_pen_state(c, draws);
+void plot_units(const Context& c, float x, float y, int32_t a, int32_t& ix, int32_t& iy) {
   if (a == kPenDrawData || a == kPenMoveData) {
     x = (x - c.plot.XMIN) / c.plot.XSCALE;
     y = (y - c.plot.YMIN) / c.plot.YSCALE;
   }
-  const int32_t ix = to_i32(c.dev.XPU * c.plot.SCALE * x + static_cast<float>(c.plot.ORIGX));
-  const int32_t iy = to_i32(c.dev.YPU * c.plot.SCALE * y + static_cast<float>(c.plot.ORIGY));
+  ix = to_i32(c.dev.XPU * c.plot.SCALE * x + static_cast<float>(c.plot.ORIGX));
+  iy = to_i32(c.dev.YPU * c.plot.SCALE * y + static_cast<float>(c.plot.ORIGY));
+}
+
+void K7PLOT(Context& c, float x, float y, int32_t ipen) {
+  const int32_t a = ipen < 0 ? -ipen : ipen;
+  const bool draws = !is_move(a);
+  set_pen_state(c, draws);
+  int32_t ix = 0, iy = 0;
+  plot_units(c, x, y, a, ix, iy);
   finish_motion(c, ix, iy, draws);
   if (ipen < 0) {
     c.plot.ORIGX = ix;

@@ -14,6 +14,8 @@ namespace k7 {
 // units for 12 and 13 (polar data units for 14 and 15); a negative code also
 // makes the new point the origin.
 void K7PLOT(Context& c, float x, float y, int32_t ipen);
+// The plotter units K7PLOT takes (x, y) to for the pen code's magnitude a.
+void plot_units(const Context& c, float x, float y, int32_t a, int32_t& ix, int32_t& iy);
 // Moves or draws by (dx, dy) from the pen position, in inches or data units
 // by the pen code.
 void K7PLTR(Context& c, float dx, float dy, int32_t ipen);

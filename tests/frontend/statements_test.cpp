@@ -389,6 +389,9 @@ TEST(SetOptionIndex, ALeadingPartSelectsTheFirstOptionItBegins) {
       {"ROUND_TICKS", 31},
       {"KEY_", 32},
       {"KEY_PLACE", 32},
+      {"M", 19}, // MANTISSA comes first
+      {"ME", 34},
+      {"MERGE", 34},
   };
   for (const auto& [name, index] : cases)
     EXPECT_EQ(set_option_index(name), index) << name;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "common/records/data_state.h"
+#include "common/unit_run.h"
 
 namespace k7 {
 
@@ -46,6 +47,10 @@ struct KeyPlaceState {
   float scale = 1.0f, xlen = 0.0f, ylen = 0.0f, csize = 1.0f;
 };
 
+// SET MERGE: a series' line merged in plotter units as asked, or as the
+// device does by default.
+enum class MergeSetting : int8_t { Device, On, Off };
+
 struct SeriesState {
   float ERRHAT = 0.25f; // error-bar hat width, inches (SET ERROR_HAT)
   // While a plot's data are clipped to its axes (SET CLIP=AXES): the window
@@ -64,6 +69,12 @@ struct SeriesState {
   // K7CURV: the last point drawn and the symbol countdown.
   float XLAST = 0.0f, YLAST = 0.0f;
   int32_t ICOUNT = 0;
+
+  MergeSetting merge = MergeSetting::Device;
+  // The merged run a full block of a data set left for the next block to go
+  // on with; nothing held once the data set's last block is drawn.
+  UnitRun line_run;
+  int64_t plotted = 0; // points of the data set handed to the plotter so far
 
   KeyPlaceState key;
 };
