@@ -101,32 +101,48 @@ constexpr double kTenD[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,
 // rounded once: in float when both fit one, else in double and then to
 // float, which rounds alike unless the double falls on a point halfway
 // between two floats (left to from_chars).
+// Passes the digits at s, folding each into m as m * 10 + digit (m wraps
+// past 19 digits, which the caller then refuses).
+inline void fold_digits(const char*& s, const char* end, uint64_t& m) {
+  uint64_t acc = m;
+  const char* p = s;
+  for (; p < end; ++p) {
+    const uint32_t digit = static_cast<uint32_t>(static_cast<unsigned char>(*p)) - '0';
+    if (digit > 9) break;
+    acc = acc * 10 + digit;
+  }
+  s = p;
+  m = acc;
+}
+
 bool plain_decimal(const char*& q, const char* end, float& v) {
   // Digits accumulate as they are passed; m is only used when it holds at
   // most 19 significant digits, which cannot overflow.
   const char* s = q;
   uint64_t m = 0;
-  while (s < end && is_digit(*s))
-    m = m * 10 + static_cast<uint64_t>(*s++ - '0');
+  fold_digits(s, end, m);
   const char* const int_end = s;
   const char* frac_begin = s;
   if (s < end && *s == '.') {
     frac_begin = ++s;
-    while (s < end && is_digit(*s))
-      m = m * 10 + static_cast<uint64_t>(*s++ - '0');
+    fold_digits(s, end, m);
   }
   const std::ptrdiff_t frac = s - frac_begin;
   if ((int_end == q && frac == 0) || (s < end && !is_separator(*s))) return false;
-  const char* lead = q; // the first significant digit
-  while (lead < int_end && *lead == '0')
-    ++lead;
-  if (lead == int_end) {
-    lead = frac_begin;
-    while (lead < s && *lead == '0')
+  if (s - q > 19) {
+    // Leading zeros aside, more than 19 digits may have overflowed m.
+    const char* lead = q; // the first significant digit
+    while (lead < int_end && *lead == '0')
       ++lead;
+    if (lead == int_end) {
+      lead = frac_begin;
+      while (lead < s && *lead == '0')
+        ++lead;
+    }
+    const std::ptrdiff_t significant =
+        (s - lead) - (lead < int_end && frac_begin != int_end ? 1 : 0);
+    if (significant > 19 || frac > 22) return false;
   }
-  const std::ptrdiff_t significant = (s - lead) - (lead < int_end && frac_begin != int_end ? 1 : 0);
-  if (significant > 19 || frac > 22) return false;
   if (m == 0) {
     v = 0.0f;
   } else if (m <= (uint64_t{1} << 24) && frac <= 10) {
