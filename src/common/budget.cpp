@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <string>
 
 #include "common/messages.h"
@@ -40,12 +41,23 @@ bool charge_segment(Context& c, int32_t x1, int32_t y1, int32_t x2, int32_t y2,
                     double raster_pixels) {
   if (c.budget.spent) return false;
   if (c.budget.megabytes <= 0) return true;
-  const double len = std::hypot(static_cast<double>(x2) - x1, static_cast<double>(y2) - y1);
-  const double width = 2.0 * std::max<int32_t>(c.dev.LHALFW, 0) + 1.0;
-  // A length far beyond any page (a huge scale) counts as much as a full budget.
+  // The length without a square root: the longer side plus 27/64 of the
+  // shorter is never below it and at most 9% above, close enough for a budget.
+  const int64_t dx = std::abs(static_cast<int64_t>(x2) - x1);
+  const int64_t dy = std::abs(static_cast<int64_t>(y2) - y1);
+  const int64_t lo = std::min(dx, dy);
+  const int64_t units = std::max(dx, dy) + ((lo * 27 + 63) >> 6);
   const double per_unit = std::max(1.0, 8.0 * raster_pixels * raster_pixels);
-  const double covered = std::min(len * width * per_unit, 1.0e15);
-  return charge_work(c, kItemWork + static_cast<int64_t>(covered));
+  int64_t covered = units; // a thin line on a device of plotter units: the common case
+  if (c.dev.LHALFW > 0 || per_unit > 1.0) {
+    const double width = 2.0 * std::max<int32_t>(c.dev.LHALFW, 0) + 1.0;
+    // A length far beyond any page (a huge scale) counts as much as a full budget.
+    covered = static_cast<int64_t>(std::min(static_cast<double>(units) * width * per_unit, 1.0e15));
+  }
+  c.budget.work += kItemWork + covered;
+  if (c.budget.work <= budget_bytes(c) * 8) return true;
+  spend(c);
+  return false;
 }
 
 void charge_output(Context& c, int64_t bytes) {

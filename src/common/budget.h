@@ -3,9 +3,10 @@
 // counted in eighths of a byte at the points where drawing reaches a device:
 // a dot drawn alone costs a byte, a dot of a row an eighth; a segment or any
 // other drawn item costs 16 bytes plus one eighth per device unit it covers
-// (its length times its width), or a byte per pixel it covers on a device that
-// paints finer pixels than that (PNG at 300 and 600 dpi). So a megabyte of
-// budget draws about eight million dots in rows, or 65,000 short segments,
+// (its length times its width; a segment's length is reckoned without a
+// square root, at most 9% over), or a byte per pixel it covers on a device
+// that paints finer pixels than that (PNG at 300 and 600 dpi). So a megabyte
+// of budget draws about eight million dots in rows, or 65,000 short segments,
 // whichever way the device stores them.
 //
 // Every data point a run loads widens the budget by a kilobyte of each

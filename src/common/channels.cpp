@@ -17,6 +17,7 @@ Channels::~Channels() {
 }
 
 void Channels::set_standard(std::FILE* in, std::FILE* out, std::FILE* err) {
+  release();
   in_ = in;
   out_ = out;
   err_ = err;
@@ -103,11 +104,13 @@ void Channels::attach(int32_t unit, std::FILE* f, const std::string& path) {
 }
 
 bool Channels::close(int32_t unit) {
+  release();
   auto it = files_.find(unit);
   if (it == files_.end()) return true;
   bool ok = true;
   if (it->second.f) {
     ok = std::fflush(it->second.f) == 0 && !std::ferror(it->second.f);
+    if (const int held = take_held_error(unit); !ok && held != 0) errno = held;
     const int e = errno;
     if (std::fclose(it->second.f) != 0)
       ok = false;
@@ -124,6 +127,11 @@ bool Channels::is_open(int32_t unit) const {
 }
 
 std::FILE* Channels::file(int32_t unit) const {
+  release();
+  return stream(unit);
+}
+
+std::FILE* Channels::stream(int32_t unit) const {
   switch (unit) {
   case kUnitConsole:
     return err_;
@@ -136,6 +144,36 @@ std::FILE* Channels::file(int32_t unit) const {
   }
   auto it = files_.find(unit);
   return it == files_.end() ? nullptr : it->second.f;
+}
+
+bool Channels::release() const {
+  if (held_used_ == 0) return true;
+  std::FILE* f = stream(held_unit_);
+  const size_t n = held_used_;
+  held_used_ = 0;
+  if (!f || std::fwrite(held_.get(), 1, n, f) == n) return true;
+  held_errno_ = errno != 0 ? errno : EIO;
+  held_failed_unit_ = held_unit_;
+  return false;
+}
+
+bool Channels::hold_block(int32_t unit, std::string_view bytes) {
+  if (!held_) held_ = std::make_unique<char[]>(kHeldBlock);
+  if (unit == held_unit_ && bytes.size() <= kHeldBlock - held_used_) {
+    std::memcpy(held_.get() + held_used_, bytes.data(), bytes.size());
+    held_used_ += bytes.size();
+    return true;
+  }
+  const bool ok = release();
+  if (!ok) held_failed_unit_ = -1; // reported by the caller, as the failure of this write
+  held_unit_ = unit;
+  if (bytes.size() > kHeldBlock) {
+    std::FILE* f = stream(unit);
+    return (!f || std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size()) && ok;
+  }
+  std::memcpy(held_.get(), bytes.data(), bytes.size());
+  held_used_ = bytes.size();
+  return ok;
 }
 
 const std::string& Channels::path(int32_t unit) const {
@@ -163,6 +201,7 @@ bool Channels::is_message_file(int fd) const {
 }
 
 void Channels::flush_all() {
+  release();
   if (out_) std::fflush(out_);
   if (err_) std::fflush(err_);
   for (auto& [u, e] : files_)

@@ -8,9 +8,12 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
+#include <string_view>
 #include <sys/stat.h>
 
 namespace k7 {
@@ -60,7 +63,44 @@ public:
   // close failed (errno kept).
   bool close(int32_t unit);
   bool is_open(int32_t unit) const;
-  std::FILE* file(int32_t unit) const; // units 0, 1, 5 are the standard streams
+  // The unit's stream (units 0, 1, 5 are the standard streams); the held
+  // plot output is written first, so whoever writes or reads a stream finds
+  // it in order.
+  std::FILE* file(int32_t unit) const;
+
+  // Plot output held back to be written to the unit's stream in large
+  // blocks: K7OUT's short commands, which one call each to the stream would
+  // cost more than the copying. Bytes are held for one unit at a time and
+  // written when they fill the block, when another unit is held for, and
+  // before any other member here touches a stream. False when a write of
+  // held bytes failed here (errno kept).
+  bool hold(int32_t unit, std::string_view bytes) {
+    if (unit != held_unit_ || bytes.size() > kHeldBlock - held_used_)
+      return hold_block(unit, bytes);
+    std::memcpy(held_.get() + held_used_, bytes.data(), bytes.size());
+    held_used_ += bytes.size();
+    return true;
+  }
+  // The text and a line end.
+  bool hold_line(int32_t unit, std::string_view text) {
+    if (unit != held_unit_ || text.size() >= kHeldBlock - held_used_)
+      return hold_block(unit, text) && hold_block(unit, "\n");
+    char* p = held_.get() + held_used_;
+    std::memcpy(p, text.data(), text.size());
+    p[text.size()] = '\n';
+    held_used_ += text.size() + 1;
+    return true;
+  }
+  // True when the unit has a stream (looked up without writing held bytes).
+  bool has_stream(int32_t unit) const { return stream(unit) != nullptr; }
+  // The error number of the unit's held bytes whose write failed away from
+  // hold (in file, flush_all ...), once; else 0. The failure is reported
+  // where the unit is closed or checked.
+  int take_held_error(int32_t unit) const {
+    if (unit != held_failed_unit_) return 0;
+    held_failed_unit_ = -1;
+    return held_errno_;
+  }
   const std::string& path(int32_t unit) const;
 
   // Flushes every stream and closes every file.
@@ -88,6 +128,19 @@ public:
   bool msg_line_open = false;      // a message line was started and not ended
 
 private:
+  static constexpr size_t kHeldBlock = size_t{1} << 16;
+  bool hold_block(int32_t unit, std::string_view bytes);
+  // Writes the held bytes to their stream; false when that failed (errno
+  // kept, and noted for take_held_error).
+  bool release() const;
+  std::FILE* stream(int32_t unit) const; // without writing the held bytes
+
+  mutable std::unique_ptr<char[]> held_;
+  mutable size_t held_used_ = 0;
+  mutable int32_t held_unit_ = -1;
+  mutable int held_errno_ = 0;
+  mutable int32_t held_failed_unit_ = -1;
+
   struct Entry {
     std::FILE* f = nullptr;
     std::string path;

@@ -70,9 +70,10 @@ void close_checked(Context& c, int32_t unit) {
 void close_channels_checked(Context& c) {
   // Plot output first: its failures are reported on the message channels.
   std::FILE* out = c.io.file(kUnitStdout);
+  const int held = c.io.take_held_error(kUnitStdout); // plot output held back, written just now
   errno = 0;
   if (out && !c.io.failed(kUnitStdout) && (std::fflush(out) != 0 || std::ferror(out)))
-    write_failure(c, kUnitStdout, errno);
+    write_failure(c, kUnitStdout, held != 0 ? held : errno);
   close_checked(c, kUnitOutputFile);
   close_checked(c, kUnitFilter);
   close_checked(c, kUnitDebugFile);

@@ -5,6 +5,8 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstddef>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
@@ -86,6 +88,79 @@ int next_line_view(const DataInput& in, std::string& line, std::string_view& vie
   }
 }
 
+// Powers of ten that a float (up to 1e10) and a double (up to 1e22) hold exactly.
+constexpr float kTenF[] = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f, 1e6f, 1e7f, 1e8f, 1e9f, 1e10f};
+constexpr double kTenD[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                            1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+// The digits of a plain decimal at q (digits with at most one point, no
+// exponent) as the integer m and the count of digits after the point, when
+// the number ends at a separator or the line end and its value rounds to a
+// float the same way from_chars would round it; false sends the token to
+// from_chars. The quotient of m and a power of ten, both held exactly, is
+// rounded once: in float when both fit one, else in double and then to
+// float, which rounds alike unless the double falls on a point halfway
+// between two floats (left to from_chars).
+// Passes the digits at s, folding each into m as m * 10 + digit (m wraps
+// past 19 digits, which the caller then refuses).
+inline void fold_digits(const char*& s, const char* end, uint64_t& m) {
+  uint64_t acc = m;
+  const char* p = s;
+  for (; p < end; ++p) {
+    const uint32_t digit = static_cast<uint32_t>(static_cast<unsigned char>(*p)) - '0';
+    if (digit > 9) break;
+    acc = acc * 10 + digit;
+  }
+  s = p;
+  m = acc;
+}
+
+bool plain_decimal(const char*& q, const char* end, float& v) {
+  // Digits accumulate as they are passed; m is only used when it holds at
+  // most 19 significant digits, which cannot overflow.
+  const char* s = q;
+  uint64_t m = 0;
+  fold_digits(s, end, m);
+  const char* const int_end = s;
+  const char* frac_begin = s;
+  if (s < end && *s == '.') {
+    frac_begin = ++s;
+    fold_digits(s, end, m);
+  }
+  const std::ptrdiff_t frac = s - frac_begin;
+  if ((int_end == q && frac == 0) || (s < end && !is_separator(*s))) return false;
+  if (s - q > 19) {
+    // Leading zeros aside, more than 19 digits may have overflowed m.
+    const char* lead = q; // the first significant digit
+    while (lead < int_end && *lead == '0')
+      ++lead;
+    if (lead == int_end) {
+      lead = frac_begin;
+      while (lead < s && *lead == '0')
+        ++lead;
+    }
+    const std::ptrdiff_t significant =
+        (s - lead) - (lead < int_end && frac_begin != int_end ? 1 : 0);
+    if (significant > 19 || frac > 22) return false;
+  }
+  if (m == 0) {
+    v = 0.0f;
+  } else if (m <= (uint64_t{1} << 24) && frac <= 10) {
+    v = static_cast<float>(m) / kTenF[frac];
+  } else if (m <= (uint64_t{1} << 53)) {
+    const double d = static_cast<double>(m) / kTenD[frac];
+    uint64_t bits = 0;
+    std::memcpy(&bits, &d, sizeof bits);
+    constexpr uint64_t kBelowFloat = (uint64_t{1} << 29) - 1; // mantissa bits a float drops
+    if ((bits & kBelowFloat) == uint64_t{1} << 28) return false;
+    v = static_cast<float>(d);
+  } else {
+    return false;
+  }
+  q = s;
+  return true;
+}
+
 // Reads the number that starts at p, in one pass when it is an ordinary
 // number that ends at a separator or the line end; anything else (an
 // exponent written with D, a lone sign or point, an underflow, a token that
@@ -94,6 +169,11 @@ bool read_number(const char*& p, const char* end, float& value) {
   const char* q = p;
   const bool neg = *q == '-';
   if (*q == '+' || *q == '-') ++q;
+  if (float v = 0.0f; plain_decimal(q, end, v)) {
+    value = neg ? -v : v;
+    p = q;
+    return true;
+  }
   if (q < end && (is_digit(*q) || *q == '.')) {
     float v = 0.0f;
     const auto r = std::from_chars(q, end, v);

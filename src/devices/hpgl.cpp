@@ -5,8 +5,8 @@
 #include "common/numeric.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -38,14 +38,37 @@ void device_point(const Context& c, int32_t x, int32_t y, int32_t& dx, int32_t& 
 // into out (at least kPenCommand bytes); the command's length, or 0 when a
 // number does not fit its field.
 constexpr size_t kPenCommand = 2 + 6 + 1 + 6 + 1;
+// u (below 1e6) in decimal at p, two digits at a time from the end; the end.
+char* put_decimal(char* p, uint32_t u) {
+  static constexpr char kPairs[] = "00010203040506070809101112131415161718192021222324"
+                                   "25262728293031323334353637383940414243444546474849"
+                                   "50515253545556575859606162636465666768697071727374"
+                                   "75767778798081828384858687888990919293949596979899";
+  const int n = u < 10 ? 1 : u < 100 ? 2 : u < 1000 ? 3 : u < 10000 ? 4 : u < 100000 ? 5 : 6;
+  char* const e = p + n;
+  char* q = e;
+  while (u >= 100) {
+    const uint32_t r = u % 100;
+    u /= 100;
+    q -= 2;
+    std::memcpy(q, kPairs + 2 * r, 2);
+  }
+  if (u >= 10)
+    std::memcpy(q - 2, kPairs + 2 * u, 2);
+  else
+    q[-1] = static_cast<char>('0' + u);
+  return e;
+}
+
 size_t pen_command(const char* op, int32_t x, int32_t y, char* out) {
   out[0] = op[0];
   out[1] = op[1];
   char* p = out + 2;
   for (int32_t v : {x, y}) {
-    const auto r = std::to_chars(p, p + 6, v);
-    if (r.ec != std::errc()) return 0;
-    p = r.ptr;
+    // Six columns at most, a minus sign among them.
+    if (v > 999999 || v < -99999) return 0;
+    if (v < 0) *p++ = '-';
+    p = put_decimal(p, v < 0 ? 0u - static_cast<uint32_t>(v) : static_cast<uint32_t>(v));
     *p++ = ','; // the one after the second number becomes the semicolon
   }
   p[-1] = ';';

@@ -53,6 +53,15 @@ void K7OUT(Context& c, std::string_view text, int32_t n) {
   const bool to_stdout = unit == kUnitStdout;
   // A channel that failed once takes nothing more: the failure was reported.
   if (c.io.failed(unit)) return;
+  const DeviceEntry& d = device(c);
+  if (n > 0 && c.dev.IOMODE != 1 && s.size() < kJoined && !(c.out.second && d.pair_from > 0) &&
+      group_of(d, n) == Group::Lines && c.io.has_stream(unit)) {
+    // A short command and its line end, the bulk of a plot, are held to be
+    // written in large blocks.
+    if (!c.io.hold_line(unit, s)) write_failure(c, unit, errno);
+    charge_output(c, n + 1);
+    return;
+  }
   std::FILE* f = c.io.file(unit);
   if (!f) {
     K7MSG(c, "Write error in K7OUT");
@@ -68,7 +77,6 @@ void K7OUT(Context& c, std::string_view text, int32_t n) {
     }
   }
   // The second half of an over-long raster row joins the first, whatever its length.
-  const DeviceEntry& d = device(c);
   const bool pending = c.out.second && d.pair_from > 0;
   switch (pending ? Group::Pairs : group_of(d, n)) {
   case Group::Lines:

@@ -250,22 +250,30 @@ void post_segment(Context& c, int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
   int64_t a = 0, b = 0, d = 0, e = 0;
   device_point(c, x1, y1, a, b);
   device_point(c, x2, y2, d, e);
-  const Field f[4] = {fmt_int(a, 5), fmt_int(b, 5), fmt_int(d, 5), fmt_int(e, 5)};
-  for (const Field& k : f) {
-    if (k.overflow) {
+  // Four numbers right-aligned in 5 columns, each followed by a blank, then
+  // "D"; written in place, as a segment is the bulk of a plot.
+  char line[4 * 6 + 1];
+  char* p = line;
+  for (int64_t v : {a, b, d, e}) {
+    if (v > 99999 || v < -9999) {
       K7MSG(c, "ERROR: Postscript draw statement.");
       return;
     }
+    const bool neg = v < 0;
+    int64_t u = neg ? -v : v;
+    char* q = p + 5;
+    do {
+      *--q = static_cast<char>('0' + u % 10);
+      u /= 10;
+    } while (u != 0);
+    if (neg) *--q = '-';
+    while (q > p)
+      *--q = ' ';
+    p += 5;
+    *p++ = ' ';
   }
-  char line[32]; // four 5-column fields, their blanks and " D"
-  size_t n = 0;
-  for (const Field& k : f) {
-    std::memcpy(line + n, k.text.data(), 5);
-    n += 5;
-    line[n++] = ' ';
-  }
-  line[n++] = 'D';
-  out(c, std::string_view(line, n));
+  *p++ = 'D';
+  out(c, std::string_view(line, static_cast<size_t>(p - line)));
 }
 
 void post_line_type(Context& c) {

@@ -35,7 +35,12 @@ TEST(K7OUT, FailedPlotWriteIsReportedOnceAndMarksTheRun) {
   ASSERT_NE(f, nullptr);
   t.c.io.attach(kUnitOutputFile, f, "/dev/full");
   t.c.io.out_unit = kUnitOutputFile;
+  // Short commands are held back and written in blocks: the first block that
+  // cannot be written is the failure, reported once.
   for (int i = 0; i < 5; ++i)
+    K7OUT(t.c, "PA0,0;", 6);
+  EXPECT_FALSE(t.c.run.write_failed);
+  for (int i = 0; i < 20000; ++i)
     K7OUT(t.c, "PA0,0;", 6);
   EXPECT_EQ(count(t.messages(), "Write error in K7OUT: No space left on device"), 1u);
   EXPECT_TRUE(t.c.run.write_failed);
@@ -45,6 +50,43 @@ TEST(K7OUT, FailedPlotWriteIsReportedOnceAndMarksTheRun) {
   K7OUT(t.c, "PA0,0;", 6);
   t.c.io.close(kUnitOutputFile);
   EXPECT_EQ(d.read("p"), "PA0,0;\n");
+}
+
+// Held plot output reaches the stream before anything else does: a message
+// on the same stream, a reopened unit, the end of the run.
+TEST(K7OUT, HeldOutputKeepsItsPlaceAmongOtherWrites) {
+  test::TestContext t;
+  K7DEV(t.c, "HPGL");
+  test::TempDir d;
+  ASSERT_TRUE(t.c.io.open(kUnitOutputFile, d.file("p"), OpenMode::CreateNew));
+  t.c.io.out_unit = kUnitOutputFile;
+  K7OUT(t.c, "PU1,2;", 6);
+  std::fputs("between\n", t.c.io.file(kUnitOutputFile));
+  K7OUT(t.c, "PD3,4;", 6);
+  ASSERT_TRUE(t.c.io.open(kUnitOutputFile, d.file("q"), OpenMode::CreateNew));
+  K7OUT(t.c, "PU;", 3);
+  t.c.io.close_all();
+  EXPECT_EQ(d.read("p"), "PU1,2;\nbetween\nPD3,4;\n");
+  EXPECT_EQ(d.read("q"), "PU;\n");
+}
+
+// The end of a run on a full device names the reason, also when the bytes
+// were held back until then.
+TEST(CloseChecked, HeldBytesThatCannotBeWrittenOnStandardOutputAreReportedWithTheReason) {
+  test::TestContext t;
+  K7DEV(t.c, "HPGL");
+  std::FILE* f = full_stream(false);
+  ASSERT_NE(f, nullptr);
+  std::FILE* const in = t.c.io.file(kUnitStdin);
+  std::FILE* const out = t.c.io.file(kUnitStdout);
+  std::FILE* const err = t.c.io.file(kUnitConsole);
+  t.c.io.set_standard(in, f, err);
+  K7OUT(t.c, "PA0,0;", 6);
+  close_channels_checked(t.c);
+  EXPECT_EQ(count(t.messages(), "Write error in K7OUT: No space left on device"), 1u)
+      << t.messages();
+  t.c.io.set_standard(in, out, err);
+  std::fclose(f);
 }
 
 TEST(CloseChecked, BufferedBytesThatCannotBeWrittenAreReported) {

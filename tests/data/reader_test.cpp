@@ -3,8 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -134,6 +138,58 @@ TEST(ReadPoint, NumbersReadInPlaceKeepTheTokenRules) {
     ASSERT_EQ(read_point(s.in, s.line, 2, v), PointRead::Point);
     EXPECT_EQ(v[1], 7.0f);
   }
+}
+
+// Plain decimals are converted by hand: each token must read as the float
+// from_chars makes of the same digits, bit for bit.
+void expect_read_as_from_chars(const std::vector<std::string>& toks) {
+  std::string text;
+  for (const std::string& t : toks)
+    text += t + " 0\n";
+  Input s(text, Via::Blocks);
+  PointRead last;
+  const auto pts = read_all(s, 2, last);
+  ASSERT_EQ(pts.size(), toks.size());
+  for (size_t i = 0; i < toks.size(); ++i) {
+    const std::string& tok = toks[i];
+    const size_t skip = tok[0] == '-' || tok[0] == '+' ? 1 : 0;
+    float want = 0.0f;
+    const auto r = std::from_chars(tok.data() + skip, tok.data() + tok.size(), want);
+    ASSERT_EQ(r.ptr, tok.data() + tok.size()) << tok;
+    if (tok[0] == '-') want = -want;
+    EXPECT_EQ(std::bit_cast<uint32_t>(pts[i][0]), std::bit_cast<uint32_t>(want)) << tok;
+  }
+}
+
+TEST(ReadPoint, PlainDecimalsRoundAsTheFullConversionDoes) {
+  // Ties between two floats (2^24 + 1 and 2^25 + 2 lie halfway) and values
+  // just off them, the edges of the exact float and double paths, leading
+  // zeros, signs and zeros, more digits than 64 bits hold.
+  expect_read_as_from_chars(
+      {"16777216", "16777217", "16777218", "16777219", "33554434", "33554434.0000001",
+       "16777217.000000001", "0.1", "-0.0", "+0", "00000000000000000000001.5", "9007199254740993",
+       "9007199254740993.5", "1234567890123456789", "12345678901234567890.5",
+       "0.0000000000000000000001", "0.00000000000000000000001", "3.4028235",
+       "340282346638528859811704183484516925440", "1.00000005960464477539062",
+       "1.000000059604644775390625", "0.999999970197677612304688", "62.831853", "-0.123456", "7.",
+       ".25",
+       // Their doubles fall on a point halfway between two floats, the decimals
+       // not: rounded twice they would come out one float off.
+       "0.0000008489594449656579", "0.0000007661368783828948", "0.0000005004807519526366"});
+  // A sweep of the shapes data files hold: up to 12 digits each side of the point.
+  std::mt19937_64 rng(7);
+  std::vector<std::string> toks;
+  for (int i = 0; i < 200000; ++i) {
+    std::string tok = rng() % 4 == 0 ? "-" : "";
+    const int before = static_cast<int>(rng() % 12) + 1, after = static_cast<int>(rng() % 13);
+    for (int k = 0; k < before; ++k)
+      tok += static_cast<char>('0' + rng() % 10);
+    if (after > 0) tok += '.';
+    for (int k = 0; k < after; ++k)
+      tok += static_cast<char>('0' + rng() % 10);
+    toks.push_back(tok);
+  }
+  expect_read_as_from_chars(toks);
 }
 
 TEST(ReadPoint, BlocksJoinLinesAcrossReadsAndStopAnEndlessLine) {

@@ -58,6 +58,21 @@ TEST(HpglSegment, NumberTooWideForItsFieldIsReported) {
   hpgl_segment(t.c, 0, 0, 5000000, 0);
   EXPECT_EQ(t.output(), "");
   EXPECT_EQ(t.messages(), "ERROR WRITING HPGL PLOT STATEMENT\n");
+  // A field holds six characters, a minus sign among them (the page offset is 127).
+  struct Case {
+    int32_t x;
+    const char* out;
+  } cases[] = {{999999 - 127, "PU127,127;\nPD999999,127;\n"},
+               {1000000 - 127, ""},
+               {-99999 - 127, "PU127,127;\nPD-99999,127;\n"},
+               {-100000 - 127, ""},
+               {-127, "PU127,127;\nPD0,127;\n"}};
+  for (const Case& k : cases) {
+    Hpgl u;
+    hpgl_segment(u.c, 0, 0, k.x, 0);
+    EXPECT_EQ(u.output(), k.out) << k.x;
+    EXPECT_EQ(u.messages().empty(), *k.out != '\0') << k.x;
+  }
 }
 
 TEST(HpglLineType, PatternsAndErrors) {

@@ -152,6 +152,21 @@ TEST(PostSegment, OffsetsRotationAndOverflow) {
   post_segment(t.c, 0, 0, 200000, 0);
   EXPECT_EQ(t.fresh(), "");
   EXPECT_EQ(t.messages(), "ERROR: Postscript draw statement.\n");
+  // The edges of a 5-column field, a minus sign among its characters (the x offset is 360).
+  struct Case {
+    int32_t x;
+    const char* out;
+  } cases[] = {{99999 - 360, "  360   180 99999   180 D\n"},
+               {100000 - 360, ""},
+               {-9999 - 360, "  360   180 -9999   180 D\n"},
+               {-10000 - 360, ""},
+               {-360, "  360   180     0   180 D\n"}};
+  for (const Case& k : cases) {
+    Post u;
+    post_segment(u.c, 0, 0, k.x, 0);
+    EXPECT_EQ(u.fresh(), k.out) << k.x;
+    EXPECT_EQ(u.messages().empty(), *k.out != '\0') << k.x;
+  }
 }
 
 TEST(PostLineType, PatternOfEachLineType) {

@@ -30,6 +30,7 @@ TestContext::~TestContext() {
 }
 
 std::string TestContext::output() {
+  c.io.flush_all(); // plot output held back for large writes goes out first
   std::fflush(out_);
   return std::string(outbuf_, outlen_);
 }
