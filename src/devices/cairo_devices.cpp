@@ -1295,7 +1295,8 @@ cairo_status_t to_string(void* closure, const unsigned char* data, unsigned int 
 
 // Sets the value of the first DSC comment line "TAG value" of the file.
 void set_comment(std::string& eps, std::string_view tag, std::string_view value) {
-  const std::string line = "\n" + std::string(tag);
+  std::string line(1, '\n');
+  line += tag;
   const size_t at = eps.find(line);
   if (at == std::string::npos) return;
   const size_t from = at + line.size();
