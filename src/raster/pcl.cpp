@@ -520,9 +520,9 @@ void pcl_gray_block(Context& c, int32_t x1, int32_t x2, int32_t y1, int32_t y2) 
   if (r.r1 > r.r2 || r.d1 > r.d2) return;
   // Black sets every dot, white clears it, a gray between sets the even
   // dots of the even rows and clears the rest.
-  const auto pattern = [gray](int64_t rx) -> uint16_t {
-    if (gray >= 100) return 0;
-    if (gray >= 50) return rx % 2 == 0 ? 0xAAAA : 0;
+  const auto pattern = [level = gray](int64_t rx) -> uint16_t {
+    if (level >= 100) return 0;
+    if (level >= 50) return rx % 2 == 0 ? 0xAAAA : 0;
     return 0xFFFF;
   };
   const RowDots dots(r.d1, r.d2);
