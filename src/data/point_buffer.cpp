@@ -37,6 +37,10 @@ bool ScratchFile::open(std::FILE* f) {
   close();
   f_ = f;
   if (!f_) return false;
+  // A block is several writes and reads of a few kilobytes; a buffer of
+  // many blocks' worth keeps them to one system call each 64 KiB.
+  io_.resize(size_t{1} << 16);
+  std::setvbuf(f_, io_.data(), _IOFBF, io_.size());
   held_.resize(static_cast<size_t>(kBlock) * kSlots);
   return true;
 }

@@ -57,6 +57,7 @@ private:
                    const std::function<float(float)>& fn);
 
   std::FILE* f_ = nullptr;
+  std::vector<char> io_; // the stream's buffer, which outlives it
   // A block read but not yet handed out in full (slot-major, kBlock a slot):
   // reads may ask for fewer points than a block holds.
   std::vector<float> held_;
