@@ -22,8 +22,11 @@ inline constexpr float kRangeHigh = -1.0e37f; // start value of a range's high e
 // The six arrays of a point, in scratch-record order.
 enum Slot : int32_t { kX = 0, kY, kZ, kSX, kSY, kSZ, kSlots };
 
-// An unnamed temporary file of 24-byte records (X, Y, Z, SX, SY, SZ), written
-// and read a block at a time. Closed (and so removed) when discarded.
+// An unnamed temporary file of the points (X, Y, Z, SX, SY, SZ), written and
+// read a block at a time. Each appended block keeps a slot whose values are
+// all the same bits as that one value, so the unused slots of a plain line
+// cost nothing; reads give back exactly what was appended, in any block sizes.
+// Closed (and so removed) when discarded.
 class ScratchFile {
 public:
   ScratchFile() = default;
@@ -46,8 +49,19 @@ public:
   bool rewrite_slot(int32_t slot, int64_t n, const std::function<float(float)>& fn);
 
 private:
+  using Columns = std::array<float*, kSlots>;
+  using ConstColumns = std::array<const float*, kSlots>;
+  bool put_block(const ConstColumns& col, int32_t n);
+  bool get_block(const Columns& col, int32_t n, uint32_t constant);
+  bool widen_block(long pos, int32_t m, uint32_t constant, int32_t slot, int64_t k,
+                   const std::function<float(float)>& fn);
+
   std::FILE* f_ = nullptr;
-  std::vector<float> rec_; // one block of interleaved records
+  std::vector<char> io_; // the stream's buffer, which outlives it
+  // A block read but not yet handed out in full (slot-major, kBlock a slot):
+  // reads may ask for fewer points than a block holds.
+  std::vector<float> held_;
+  int32_t held_n_ = 0, held_at_ = 0;
 };
 
 // One (low, high) range pair of an axis.
